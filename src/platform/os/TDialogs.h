@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Kinds and buttons of the standard message dialog.
+enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum TMsgDlgBtn : unsigned { mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8 };
+using TMsgDlgButtons = unsigned;
+// Results of a message dialog.
+enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+
+// The one seam through which the program asks the user something: message
+// boxes and file dialogs. The application installs the window-system
+// implementation; tests install one that answers from a script; without
+// either, messages go to standard error and file dialogs are cancelled.
+class TDialogs {
+public:
+    virtual ~TDialogs() = default;
+
+    virtual int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                           const QString& caption = QString()) = 0;
+    // Empty result: the user cancelled.
+    virtual QString SaveFileName(const QString& title, const QString& folder,
+                                 const QString& fileName, const QString& filter) = 0;
+    virtual QString OpenFileName(const QString& title, const QString& folder,
+                                 const QString& filter) = 0;
+
+    static TDialogs& Current();
+    // Installs an implementation (not owned); nullptr returns to the default.
+    static void Install(TDialogs* dialogs);
+};

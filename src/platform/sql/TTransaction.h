@@ -1,0 +1,38 @@
+#pragma once
+
+#include <ibase.h>
+
+#include <QStringList>
+
+class TDatabase;
+
+// One engine transaction with explicit parameters, written as the engine's
+// names ("isc_tpb_concurrency", "isc_tpb_write", ...).
+class TTransaction {
+public:
+    TTransaction(TDatabase& database, const QStringList& params, bool autoStart);
+    ~TTransaction();
+    TTransaction(const TTransaction&) = delete;
+    TTransaction& operator=(const TTransaction&) = delete;
+
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return FHandle != 0; }
+    // A statement run on a transaction that starts itself (the read
+    // transaction) opens it when needed; the write transaction must be started
+    // explicitly by the command that writes.
+    bool AutoStart() const { return FAutoStart; }
+    QStringList Params() const { return FParams; }
+
+    isc_tr_handle* Handle() { return &FHandle; }
+    TDatabase& Database() { return FDatabase; }
+
+private:
+    QByteArray BuildTpb() const;
+
+    TDatabase& FDatabase;
+    QStringList FParams;
+    bool FAutoStart;
+    isc_tr_handle FHandle = 0;
+};

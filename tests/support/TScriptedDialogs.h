@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/os/TDialogs.h"
+
+#include <QQueue>
+#include <QStringList>
+
+// Answers the program's questions from a script prepared by the test and
+// records what was shown. Installed for its lifetime.
+class TScriptedDialogs : public TDialogs {
+public:
+    struct Shown {
+        QString Text;
+        TMsgDlgType Type;
+        TMsgDlgButtons Buttons;
+        QString Caption;
+    };
+
+    TScriptedDialogs() { TDialogs::Install(this); }
+    ~TScriptedDialogs() override { TDialogs::Install(nullptr); }
+
+    QQueue<int> Answers;        // next MessageDlg results; mrOk when empty
+    QQueue<QString> FileNames;  // next file-dialog results; cancel when empty
+    QList<Shown> Messages;
+    QStringList FileDialogTitles;
+
+    int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                   const QString& caption) override {
+        Messages.append({text, type, buttons, caption});
+        return Answers.isEmpty() ? int(mrOk) : Answers.dequeue();
+    }
+    QString SaveFileName(const QString& title, const QString&, const QString&,
+                         const QString&) override {
+        FileDialogTitles.append(title);
+        return FileNames.isEmpty() ? QString() : FileNames.dequeue();
+    }
+    QString OpenFileName(const QString& title, const QString&, const QString&) override {
+        FileDialogTitles.append(title);
+        return FileNames.isEmpty() ? QString() : FileNames.dequeue();
+    }
+};
