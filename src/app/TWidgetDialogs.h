@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/os/TDialogs.h"
+
+// Message boxes and file dialogs of the window system.
+class TWidgetDialogs : public TDialogs {
+public:
+    int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                   const QString& caption) override;
+    QString SaveFileName(const QString& title, const QString& folder, const QString& fileName,
+                         const QString& filter) override;
+    QString OpenFileName(const QString& title, const QString& folder,
+                         const QString& filter) override;
+};
