@@ -66,6 +66,8 @@ public:
     void UnregisterQuery(TQuery* query);
     void RegisterTransaction(TTransaction* transaction);
     void UnregisterTransaction(TTransaction* transaction);
+    // The engine closes the cursors of a transaction when it ends.
+    void TransactionEnded(TTransaction* transaction);
 
 signals:
     void AfterConnect();

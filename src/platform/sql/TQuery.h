@@ -50,6 +50,8 @@ public:
     void Next();
     void Close();
     bool IsOpen() const { return FOpen; }
+    // Called when the transaction ended and took the open cursor with it.
+    void CursorClosedByEngine();
     qint64 RowsAffected() const { return FRowsAffected; }
 
     // Columns of the current row, by position or name.

@@ -1,0 +1,167 @@
+#include "TTestDatabase.h"
+#include "TTestRegistry.h"
+
+#include "diag/EError.h"
+#include "platform/sql/TDatabase.h"
+#include "platform/sql/TQuery.h"
+#include "platform/sql/TTransaction.h"
+
+#include <QTest>
+
+// The SQL layer against the real embedded engine.
+class TSqlLayerTest : public QObject {
+    Q_OBJECT
+
+    // A table with one column of every type the program reads and writes.
+    static void CreateProbeTable(TDatabase& db) {
+        db.WriteTransaction().StartTransaction();
+        TQuery ddl(db, db.WriteTransaction(),
+                   "CREATE TABLE PROBE (ID VARCHAR(21) NOT NULL PRIMARY KEY, TXT VARCHAR(10), "
+                   "I16 SMALLINT, I32 INTEGER, I64 BIGINT, DBL DOUBLE PRECISION, D DATE, "
+                   "TS TIMESTAMP, MEMO BLOB SUB_TYPE TEXT, NUM NUMERIC(9,2))");
+        ddl.ExecQuery();
+        db.WriteTransaction().Commit();
+    }
+
+private slots:
+    void roundTripsEveryType_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("typeId");
+        QTest::newRow("text") << "TXT" << QVariant(QStringLiteral("Мир & 'x'")) << int(QMetaType::QString);
+        QTest::newRow("int16") << "I16" << QVariant(qint16(-32768)) << int(QMetaType::Short);
+        QTest::newRow("int32") << "I32" << QVariant(qint32(2147483647)) << int(QMetaType::Int);
+        QTest::newRow("int64") << "I64" << QVariant(qint64(-9007199254740993LL)) << int(QMetaType::LongLong);
+        QTest::newRow("double") << "DBL" << QVariant(-12.5e-7) << int(QMetaType::Double);
+        QTest::newRow("date") << "D" << QVariant(QDate(1858, 11, 16)) << int(QMetaType::QDate);
+        QTest::newRow("timestamp") << "TS" << QVariant(QDateTime(QDate(2018, 12, 31), QTime(23, 59, 58, 123)))
+                                   << int(QMetaType::QDateTime);
+        QTest::newRow("memo") << "MEMO" << QVariant(QString(70000, QChar(0x416))) << int(QMetaType::QString);
+        QTest::newRow("numeric") << "NUM" << QVariant(1234.56) << int(QMetaType::Double);
+        QTest::newRow("null") << "I32" << QVariant() << int(QMetaType::UnknownType);
+    }
+    void roundTripsEveryType() {
+        QFETCH(QString, column);
+        QFETCH(QVariant, value);
+        QFETCH(int, typeId);
+        TTestDatabase fixture;
+        TDatabase& db = fixture.Database();
+        CreateProbeTable(db);
+        db.WriteTransaction().StartTransaction();
+        TQuery insert(db, db.WriteTransaction(),
+                      QStringLiteral("INSERT INTO PROBE (ID, %1) VALUES (:ID, :VALUE)").arg(column));
+        insert.SetParam("ID", "a");
+        insert.SetParam("value", value);
+        insert.ExecQuery();
+        QCOMPARE(insert.RowsAffected(), 1);
+        db.WriteTransaction().Commit();
+
+        TQuery select(db, db.ReadTransaction(), QStringLiteral("SELECT %1 AS V FROM PROBE").arg(column));
+        select.ExecQuery();
+        QVERIFY(!select.Eof());
+        const QVariant read = select.Value("V");
+        QCOMPARE(read.typeId(), typeId);
+        if (typeId == QMetaType::Double)
+            QCOMPARE(read.toDouble(), value.toDouble());
+        else
+            QCOMPARE(read, value);
+        QCOMPARE(select.Value(0), read);
+    }
+
+    void namedParametersRepeatAndRunMany() {
+        TTestDatabase fixture;
+        TDatabase& db = fixture.Database();
+        CreateProbeTable(db);
+        db.WriteTransaction().StartTransaction();
+        TQuery insert(db, db.WriteTransaction(),
+                      "INSERT INTO PROBE (ID, I32, I64) VALUES (:ID, :N, :N * 100) -- :NOT_A_PARAM\n");
+        QCOMPARE(insert.ParamNames(), QStringList({"ID", "N"}));
+        for (int n = 1; n <= 3; ++n) {
+            insert.SetParam("ID", QString::number(n));
+            insert.SetParam("N", n);
+            insert.ExecQuery();
+        }
+        db.WriteTransaction().Commit();
+        TQuery select(db, db.ReadTransaction(),
+                      "SELECT SUM(I32) AS S, SUM(I64) AS T, MAX(':X') AS L FROM PROBE WHERE I32 >= :LOW");
+        select.SetParam("low", 2);
+        select.ExecQuery();
+        QCOMPARE(select.AsInt32("S"), 5);
+        QCOMPARE(select.AsInt64("T"), 500);
+        QCOMPARE(select.AsString("L"), QStringLiteral(":X"));
+    }
+
+    void rollbackDiscardsAndCommitIsSeenByReads() {
+        TTestDatabase fixture;
+        TDatabase& db = fixture.Database();
+        CreateProbeTable(db);
+        TQuery count(db, db.ReadTransaction(), "SELECT COUNT(*) FROM PROBE");
+        QCOMPARE(count.ExecScalar().toInt(), 0);
+
+        db.WriteTransaction().StartTransaction();
+        TQuery insert(db, db.WriteTransaction(), "INSERT INTO PROBE (ID) VALUES (:ID)");
+        insert.SetParam("ID", "x");
+        insert.ExecQuery();
+        QCOMPARE(count.ExecScalar().toInt(), 0); // not yet committed
+        db.WriteTransaction().Rollback();
+        QCOMPARE(count.ExecScalar().toInt(), 0);
+
+        db.WriteTransaction().StartTransaction();
+        insert.ExecQuery();
+        db.WriteTransaction().Commit();
+        QCOMPARE(count.ExecScalar().toInt(), 1);
+    }
+
+    void failuresCarryTheEngineText() {
+        TTestDatabase fixture;
+        TDatabase& db = fixture.Database();
+        TQuery bad(db, db.ReadTransaction(), "SELECT NO_SUCH_COLUMN FROM RDB$DATABASE");
+        try {
+            bad.ExecQuery();
+            QFAIL("a wrong statement ran");
+        } catch (const EError& e) {
+            QCOMPARE(e.ClassName(), QStringLiteral("EDatabaseError"));
+            QVERIFY2(e.Message().contains("NO_SUCH_COLUMN"), qPrintable(e.Message()));
+        }
+        TQuery writeWithoutStart(db, db.WriteTransaction(), "SELECT 1 FROM RDB$DATABASE");
+        QVERIFY_THROWS_EXCEPTION(EError, writeWithoutStart.ExecQuery());
+    }
+
+    void missingLibraryOrFileGivesAMessage() {
+        TDatabase noLibrary;
+        noLibrary.LibraryName = "libno-such-client.so";
+        noLibrary.DBName = TTestDatabase::TemplateFile();
+        try {
+            noLibrary.Open();
+            QFAIL("opened without a client library");
+        } catch (const EError& e) {
+            QVERIFY2(e.Message().contains("libno-such-client.so"), qPrintable(e.Message()));
+        }
+        TDatabase noFile;
+        noFile.DBName = "/nonexistent/folder/database.fdb";
+        try {
+            noFile.Open();
+            QFAIL("opened a missing file");
+        } catch (const EError& e) {
+            QVERIFY2(e.Message().contains("/nonexistent/folder/database.fdb"), qPrintable(e.Message()));
+        }
+        QVERIFY(!noFile.Connected());
+    }
+
+    void closingReleasesStatementsAndTransactions() {
+        TTestDatabase fixture;
+        TDatabase& db = fixture.Database();
+        TQuery open(db, db.ReadTransaction(), "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS");
+        open.ExecQuery();
+        QVERIFY(open.IsOpen());
+        db.Close();
+        QVERIFY(!db.Connected());
+        QVERIFY(!open.IsOpen());
+        db.Open();
+        open.ExecQuery();
+        QVERIFY(!open.Eof());
+    }
+};
+
+VENDRA_REGISTER_TEST(TSqlLayerTest)
+#include "tst_sql.moc"
