@@ -132,6 +132,10 @@ void TQuery::SetSQL(const QString& sql) {
             engine.append(c);
         }
     }
+    // Statements are written with the script terminator; the engine takes
+    // one statement without it.
+    while (!engine.isEmpty() && (engine.back().isSpace() || engine.back() == QLatin1Char(';')))
+        engine.chop(1);
     FEngineSQL = engine.toUtf8();
     FParamValues = QVector<QVariant>(FParamNames.size());
 }
