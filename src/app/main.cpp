@@ -1,6 +1,32 @@
-#include <QApplication>
+#include "app/TVendraApplication.h"
+#include "app/TWidgetDialogs.h"
+#include "app/TfrmMain.h"
+#include "diag/TExceptionInfo.h"
+#include "platform/os/TProgramFolder.h"
+#include "platform/os/TSingleInstance.h"
+
+#include <QFileInfo>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    return 0;
+    TVendraApplication app(argc, argv);
+    app.setApplicationName(QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName());
+    TWidgetDialogs dialogs;
+    TDialogs::Install(&dialogs);
+
+    TSingleInstance instance(QStringLiteral("Ostrel.Palvor.Execution"));
+    if (!TSingleInstance::DebuggerAttached() && !instance.Acquire()) {
+        dialogs.MessageDlg(QStringLiteral("A copy of the program is already running!"), TMsgDlgType::mtCustom,
+                           mbOK, app.applicationName());
+        return 0;
+    }
+    try {
+        TfrmMain window(TProgramFolder::Path());
+        window.show();
+        return app.exec();
+    } catch (...) {
+        // Failures while the window is built (the settings) do not reach its
+        // logger: the program shows the message and does not start.
+        dialogs.MessageDlg(TExceptionInfo(std::current_exception()).Message(), TMsgDlgType::mtError, mbOK, QString());
+        return 1;
+    }
 }
