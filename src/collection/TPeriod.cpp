@@ -1,0 +1,5 @@
+#include "collection/TPeriod.h"
+
+TPeriod::TPeriod() = default;
+
+TPeriod::~TPeriod() = default;

@@ -1,0 +1,42 @@
+#include "diag/TExceptionInfo.h"
+
+#include "diag/EError.h"
+#include "diag/TException.h"
+
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <typeinfo>
+
+namespace {
+
+QString DemangledName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return QString::fromUtf8(status == 0 && name ? name.get() : type.name());
+}
+
+} // namespace
+
+TExceptionInfo::TExceptionInfo(const std::exception_ptr& exc) {
+    FClassName = FMessage = QStringLiteral("unknown");
+    if (!exc)
+        return;
+    try {
+        std::rethrow_exception(exc);
+    } catch (const TException& e) {
+        FClassName = e.ClassName();
+        FMessage = e.Message();
+        FIsTException = true;
+        FDateTime = e.DateTime();
+        FPrevious = e.Previous();
+    } catch (const EError& e) {
+        FClassName = e.ClassName();
+        FMessage = e.Message();
+    } catch (const std::exception& e) {
+        FClassName = DemangledName(typeid(e));
+        FMessage = QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "diag/TException.h"
+
+// Raised by the in-memory dataset and its streams.
+VENDRA_DECLARE_EXCEPTION(TMemDataSetException)
