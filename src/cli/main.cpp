@@ -1,1 +1,16 @@
-int main() { return 0; }
+#include "cli/TBackupCommands.h"
+#include "cli/TCliApplication.h"
+#include "platform/os/TProgramFolder.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    TBackupCommands::Register();
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QStringList arguments = app.arguments();
+    arguments.removeFirst();
+    return TCliApplication(TProgramFolder::Path(), out, err).Run(arguments);
+}

@@ -1,0 +1,21 @@
+#include "cli/TCliContext.h"
+
+#include "db/TDataBaseConfig.h"
+#include "platform/os/TProgramFolder.h"
+#include "platform/sql/TDatabase.h"
+
+TCliContext::TCliContext(const QString& programFolder, const QString& dbOverride, QTextStream& out,
+                         QTextStream& err)
+    : FProgramFolder(programFolder), FDatabase(std::make_unique<TDatabase>()), FOut(out), FErr(err) {
+    TDataBaseConfig::LoadDataBaseConfig(FProgramFolder, *FDatabase, FUDBConnString, FBackUpPath);
+    if (!dbOverride.isEmpty())
+        FDatabase->DBName = dbOverride;
+    FDatabase->DBName = TProgramFolder::Complete(FDatabase->DBName, FProgramFolder);
+}
+
+TCliContext::~TCliContext() = default;
+
+TDatabase& TCliContext::Connected() {
+    FDatabase->Open();
+    return *FDatabase;
+}

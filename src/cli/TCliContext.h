@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <memory>
+
+class TDatabase;
+
+// What every command of the companion gets: the connection configured from
+// database.ini exactly as the application reads it, the program folder and
+// the output streams.
+class TCliContext {
+public:
+    TCliContext(const QString& programFolder, const QString& dbOverride, QTextStream& out, QTextStream& err);
+    ~TCliContext();
+
+    QString ProgramFolder() const { return FProgramFolder; }
+    QString BackUpPath() const { return FBackUpPath; }
+    // The connection, not yet opened; DBName completed with the program
+    // folder when it is a bare file name.
+    TDatabase& Database() { return *FDatabase; }
+    // Opens the connection (once) and returns it.
+    TDatabase& Connected();
+    QTextStream& Out() { return FOut; }
+    QTextStream& Err() { return FErr; }
+
+private:
+    QString FProgramFolder;
+    QString FUDBConnString;
+    QString FBackUpPath;
+    std::unique_ptr<TDatabase> FDatabase;
+    QTextStream& FOut;
+    QTextStream& FErr;
+};
