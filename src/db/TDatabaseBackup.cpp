@@ -105,12 +105,17 @@ QString TDatabaseBackup::Restore(const QString& chosenFile) {
     if (!QFileInfo::exists(dbFile))
         throw TException::CreateFmt(QStringLiteral("Database file %s not found!"), {dbFile});
     const QString safetyCopy = QFileInfo(dbFile).absolutePath() + QStringLiteral("/database.tmp");
-    KeepPreviousSafetyCopy(safetyCopy);
+    // Choosing the earlier safety copy itself means its content, which moves
+    // to its kept name before the database file takes the name "database.tmp".
+    const bool chosenIsSafetyCopy = QFileInfo::exists(safetyCopy) &&
+        QFileInfo(chosenFile).canonicalFilePath() == QFileInfo(safetyCopy).canonicalFilePath();
+    const QString kept = KeepPreviousSafetyCopy(safetyCopy);
+    const QString source = chosenIsSafetyCopy ? kept : chosenFile;
     if (!QFile::rename(dbFile, safetyCopy))
         throw TException::CreateFmt(QStringLiteral("Database file %s can not be renamed to %s!"),
                                     {dbFile, safetyCopy});
     try {
-        CopyDataBaseFile(chosenFile, dbFile, QStringLiteral("Restore database..."));
+        CopyDataBaseFile(source, dbFile, QStringLiteral("Restore database..."));
     } catch (...) {
         QFile::remove(dbFile);
         if (QFile::rename(safetyCopy, dbFile))
