@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/memtable/TMemTable.h"
+
+#include <functional>
+
+class QIODevice;
+
+// An in-memory table that writes its field layout and records to a byte
+// stream and reads such a stream back into a table with the same layout
+// (field definitions set up beforehand). The seven tables of an NtM package
+// travel in this form.
+class TMemDataSet : public TMemTable {
+    Q_OBJECT
+public:
+    using TOnMarshaling = std::function<void(TMemDataSet* sender, qint32 recNo, qint32 count)>;
+    using TNotifyEvent = std::function<void(TMemDataSet* sender)>;
+
+    explicit TMemDataSet(QObject* parent = nullptr);
+    ~TMemDataSet() override;
+
+    TOnMarshaling OnLoadFromStream; // after each record read
+    TOnMarshaling OnSaveToStream;   // after each record written
+    TNotifyEvent OnLoaded;
+    TNotifyEvent OnSaved;
+
+    // Reads one stream from the device's current position and adds its
+    // records after those the table holds, in the stream's order. Any failure raises "Dataset loading from stream are failed!"
+    // (TMemDataSetException) and leaves the table closed.
+    virtual void LoadFromStream(QIODevice* stream);
+    // Writes the table at the device's current position. Any failure raises
+    // "Dataset saving to the stream are failed!" and truncates the device.
+    virtual void SaveToStream(QIODevice* stream);
+    // Open the file (EError "EFOpenError" when it cannot be opened), close
+    // the table and load the file from its first byte.
+    void LoadFromFile(const QString& fileName);
+    // Create or replace the file (EError "EFCreateError") and save into it.
+    void SaveToFile(const QString& fileName);
+
+protected:
+    // The parts of a stream. The readers take the field descriptions and one
+    // record from the device's position; the writers write them there.
+    virtual void ReadHeaders(QIODevice* stream);
+    virtual void ReadRecord(QIODevice* stream);
+    virtual void WriteHeaders(QIODevice* stream);
+    virtual void WriteRecord(QIODevice* stream);
+};
