@@ -17,6 +17,14 @@ QString TCliApplication::UsageText() {
     return QStringLiteral(
         "Usage: vendra-cli [--db DATABASE] COMMAND [ARGUMENTS]\n"
         "Commands:\n"
+        "  package info FILE  summary of a package and its row counts\n"
+        "  package import FILE\n"
+        "                     import a package in one transaction\n"
+        "  package export FILE --admiralty ID [--admiralty ID ...] --from W/Y --to W/Y\n"
+        "                     [--full-catalog]\n"
+        "                     fill a package from the database and write it\n"
+        "  issues --admiralty ID\n"
+        "                     loaded issues: year, a tab, the week list\n"
         "  backup FILE        copy the database file to FILE (after the daily copy)\n"
         "  restore FILE       put FILE in place of the database file, keeping the\n"
         "                     previous file as database.tmp\n"
@@ -29,7 +37,8 @@ TCliApplication::TCliApplication(const QString& programFolder, QTextStream& out,
 void TCliApplication::PrintChain(std::exception_ptr exc) {
     for (int step = 0; exc && step < kChainLimit; ++step) {
         const TExceptionInfo info(exc);
-        FErr << info.Message() << '\n';
+        // One message a line: the engine's multi-line texts are joined.
+        FErr << info.Message().split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QStringLiteral("; ")) << '\n';
         exc = info.IsTException() ? info.Previous() : nullptr;
     }
 }

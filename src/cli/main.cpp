@@ -1,5 +1,6 @@
 #include "cli/TBackupCommands.h"
 #include "cli/TCliApplication.h"
+#include "cli/TPackageCommands.h"
 #include "platform/os/TProgramFolder.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     TBackupCommands::Register();
+    TPackageCommands::Register();
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList arguments = app.arguments();

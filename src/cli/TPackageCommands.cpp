@@ -1,0 +1,65 @@
+#include "cli/TPackageCommands.h"
+
+#include "cli/TCliApplication.h"
+#include "cli/TCliArguments.h"
+#include "cli/TCliContext.h"
+#include "exchange/TJEPackage.h"
+#include "exchange/TLoadedIssues.h"
+#include "exchange/TPackageSummary.h"
+#include "platform/memtable/TMemTable.h"
+
+void TPackageCommands::Register() {
+    auto& commands = TCliApplication::Commands();
+    commands.insert(QStringLiteral("package info"), &TPackageCommands::Info);
+    commands.insert(QStringLiteral("package import"), &TPackageCommands::Import);
+    commands.insert(QStringLiteral("package export"), &TPackageCommands::Export);
+    commands.insert(QStringLiteral("issues"), &TPackageCommands::Issues);
+}
+
+void TPackageCommands::Info(TCliContext& context, const QStringList& arguments) {
+    const TCliArguments args(arguments, {});
+    args.ExpectPositional(1, QStringLiteral("package info"));
+    TJEPackage package;
+    package.LoadFromFile(args.Positional(0, QStringLiteral("FILE")));
+    for (const QString& line : TPackageSummary::Lines(package))
+        context.Out() << line << '\n';
+    for (int kind : TJEPackage::TableOrder())
+        context.Out() << TJEPackage::TableName(kind) << ": " << package.Table(kind).RecordCount() << " rows\n";
+}
+
+void TPackageCommands::Import(TCliContext& context, const QStringList& arguments) {
+    const TCliArguments args(arguments, {});
+    args.ExpectPositional(1, QStringLiteral("package import"));
+    TJEPackage package(&context.Connected());
+    package.LoadFromFile(args.Positional(0, QStringLiteral("FILE")));
+    package.ImportToDataBase();
+    context.Out() << "Package successful loaded to database!\n";
+}
+
+void TPackageCommands::Export(TCliContext& context, const QStringList& arguments) {
+    const TCliArguments args(arguments, {QStringLiteral("admiralty"), QStringLiteral("from"), QStringLiteral("to")},
+                             {QStringLiteral("full-catalog")});
+    args.ExpectPositional(1, QStringLiteral("package export"));
+    int fromWeek = 0, fromYear = 0, toWeek = 0, toYear = 0;
+    TCliArguments::ParseWeek(args.Value(QStringLiteral("from")), fromWeek, fromYear);
+    TCliArguments::ParseWeek(args.Value(QStringLiteral("to")), toWeek, toYear);
+    TJEPackage package(&context.Connected());
+    package.ExportAdmiralties() = args.Values(QStringLiteral("admiralty"));
+    package.Period().From().SetTimePoint(TWeek(fromWeek), TYear(fromYear));
+    package.Period().To().SetTimePoint(TWeek(toWeek), TYear(toYear));
+    package.SetExtractFullCatalog(args.Flag(QStringLiteral("full-catalog")));
+    package.ExportFromDataBase();
+    const QString file = args.Positional(0, QStringLiteral("FILE"));
+    package.SaveToFile(file);
+    context.Out() << file << ": " << package.TotalRecordCount() << " rows\n";
+}
+
+void TPackageCommands::Issues(TCliContext& context, const QStringList& arguments) {
+    const TCliArguments args(arguments, {QStringLiteral("admiralty")});
+    args.ExpectPositional(0, QStringLiteral("issues"));
+    TMemTable table;
+    TLoadedIssues::Load(context.Connected(), args.Value(QStringLiteral("admiralty")), table);
+    for (table.First(); !table.Eof(); table.Next())
+        context.Out() << table.AsString(QStringLiteral("YEAR")) << '\t' << table.AsString(QStringLiteral("ISSUES"))
+                      << '\n';
+}

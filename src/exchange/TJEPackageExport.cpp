@@ -1,0 +1,262 @@
+// Filling a package from the database.
+#include "exchange/TJEPackage.h"
+
+#include "diag/TJEPException.h"
+#include "platform/sql/TDatabase.h"
+#include "platform/sql/TQuery.h"
+
+namespace {
+
+const QString kStatementA = QStringLiteral("SELECT * FROM ADMIRALTIES WHERE ID IN (%s);");
+
+const QString kStatementF = QStringLiteral("SELECT * FROM FOLIOS WHERE ADMIRALTY IN (%s);");
+
+const QString kStatementCFull = QStringLiteral(
+    "SELECT   CHARTS.* FROM   CHARTS JOIN   FOLIOS ON CHARTS.FOLIO = FOLIOS.ID WHERE FOLIOS.ADMIRALTY IN (%s); ");
+
+const QString kStatementCPeriod = QStringLiteral(
+    "SELECT CHARTS.* FROM \n"
+    "  /*All terminated charts*/ \n"
+    "  (SELECT * FROM CHARTS WHERE TERMINATED > 0\n"
+    "     UNION DISTINCT \n"
+    "  /*All charts with new edition*/ \n"
+    "   SELECT charts.* FROM \n"
+    "        CHARTS \n"
+    "      JOIN \n"
+    "        (SELECT \n"
+    "          EDITIONS.CHART as CHART_ID \n"
+    "        FROM \n"
+    "          EDITIONS \n"
+    "        WHERE \n"
+    "          (:FROM_YEAR*100+:FROM_WEEK) <= (EXTRACT(YEAR FROM PUBLISHED) * 100  + EXTRACT(WEEK FROM PUBLISHED)) AND \n"
+    "          (EXTRACT(YEAR FROM PUBLISHED) * 100  + EXTRACT(WEEK FROM PUBLISHED)) <= (:TO_YEAR*100+:TO_WEEK) \n"
+    "      ) as EDITIONS \n"
+    "     ON \n"
+    "        CHARTS.ID = EDITIONS.CHART_ID \n"
+    "  UNION DISTINCT \n"
+    "  /*All charts witn*/ \n"
+    "    SELECT charts.* FROM \n"
+    "      CHARTS \n"
+    "    JOIN \n"
+    "      (SELECT \n"
+    "        NOTE_REFS.CHART as CHART_ID \n"
+    "      FROM \n"
+    "        (SELECT NOTES.ID as NOTE_ID \n"
+    "        FROM \n"
+    "          (SELECT \n"
+    "            ISSUES.ID as ISSUE_ID \n"
+    "          FROM \n"
+    "            ISSUES \n"
+    "          WHERE \n"
+    "            ((:FROM_YEAR*100+:FROM_WEEK) <= (\"YEAR\" * 100  + NUMBER)) AND \n"
+    "            ((\"YEAR\" * 100  + NUMBER) <= (:TO_YEAR*100+:TO_WEEK))) as ISSUES \n"
+    "          JOIN \n"
+    "            NOTES \n"
+    "          ON NOTES.ISSUE = ISSUES.ISSUE_ID) as NOTES \n"
+    "        JOIN \n"
+    "          NOTE_REFS \n"
+    "        ON NOTE_REFS.NOTE = NOTES.NOTE_ID) as CHARTS_IDs \n"
+    "      ON \n"
+    "        CHARTS.ID = CHARTS_IDs.CHART_ID) As CHARTS \n"
+    "JOIN \n"
+    "  FOLIOS \n"
+    "ON CHARTS.FOLIO = FOLIOS.ID \n"
+    "WHERE FOLIOS.ADMIRALTY IN (%s); \n");
+
+const QString kStatementEFull = QStringLiteral(
+    "SELECT   EDITIONS.* FROM   (SELECT     CHARTS.*    FROM     CHARTS   JOIN     FOLIOS   ON CHARTS.FOLIO = "
+    "FOLIOS.ID   WHERE FOLIOS.ADMIRALTY IN (%s)) as CHARTS JOIN   EDITIONS ON   EDITIONS.CHART = CHARTS.ID; ");
+
+const QString kStatementEPeriod = QStringLiteral(
+    "SELECT \n"
+    "  EDITIONS.* \n"
+    "FROM \n"
+    "  (SELECT * FROM CHARTS WHERE TERMINATED > 0\n"
+    "     UNION DISTINCT \n"
+    "  SELECT CHARTS.* FROM \n"
+    "    (SELECT charts.* FROM \n"
+    "          CHARTS \n"
+    "        JOIN  \n"
+    "          (SELECT \n"
+    "            EDITIONS.CHART as CHART_ID \n"
+    "          FROM \n"
+    "            EDITIONS \n"
+    "          WHERE \n"
+    "            (:FROM_YEAR*100+:FROM_WEEK) <= (EXTRACT(YEAR FROM PUBLISHED) * 100  + EXTRACT(WEEK FROM PUBLISHED)) AND \n"
+    "            (EXTRACT(YEAR FROM PUBLISHED) * 100  + EXTRACT(WEEK FROM PUBLISHED)) <= (:TO_YEAR*100+:TO_WEEK) \n"
+    "        ) as EDITIONS \n"
+    "        ON \n"
+    "          CHARTS.ID = EDITIONS.CHART_ID \n"
+    "    UNION DISTINCT \n"
+    "    /*All charts witn*/ \n"
+    "      SELECT charts.* FROM \n"
+    "        CHARTS \n"
+    "      JOIN \n"
+    "        (SELECT \n"
+    "          NOTE_REFS.CHART as CHART_ID \n"
+    "        FROM \n"
+    "          (SELECT NOTES.ID as NOTE_ID \n"
+    "          FROM \n"
+    "            (SELECT \n"
+    "              ISSUES.ID as ISSUE_ID \n"
+    "            FROM \n"
+    "              ISSUES \n"
+    "            WHERE \n"
+    "              ((:FROM_YEAR*100+:FROM_WEEK) <= (\"YEAR\" * 100  + NUMBER)) AND \n"
+    "              ((\"YEAR\" * 100  + NUMBER) <= (:TO_YEAR*100+:TO_WEEK))) as ISSUES \n"
+    "            JOIN \n"
+    "              NOTES \n"
+    "            ON NOTES.ISSUE = ISSUES.ISSUE_ID) as NOTES \n"
+    "          JOIN \n"
+    "            NOTE_REFS \n"
+    "          ON NOTE_REFS.NOTE = NOTES.NOTE_ID) as CHARTS_IDs \n"
+    "        ON \n"
+    "          CHARTS.ID = CHARTS_IDs.CHART_ID) as CHARTS \n"
+    "  JOIN \n"
+    "    FOLIOS \n"
+    "  ON CHARTS.FOLIO = FOLIOS.ID \n"
+    "  WHERE ADMIRALTY IN (%s)) as CHARTS \n"
+    "JOIN \n"
+    "  EDITIONS \n"
+    "ON CHARTS.ID = EDITIONS.CHART; \n");
+
+const QString kStatementI = QStringLiteral(
+    "SELECT\n"
+    "  ISSUES.* \n"
+    "FROM\n"
+    "  ISSUES\n"
+    "WHERE\n"
+    "  ADMIRALTY IN (%s) and \n"
+    "  ((:FROM_YEAR*100+:FROM_WEEK) <= (\"YEAR\" * 100  + NUMBER) AND\n"
+    "  (\"YEAR\" * 100  + NUMBER) <= (:TO_YEAR*100+:TO_WEEK))\n");
+
+const QString kStatementN = QStringLiteral(
+    "SELECT\n"
+    "  NOTES.* \n"
+    "FROM\n"
+    "  (SELECT\n"
+    "    ID as ISSUE_ID\n"
+    "  FROM\n"
+    "    ISSUES\n"
+    "  WHERE\n"
+    "    ADMIRALTY IN (%s) and \n"
+    "    (:FROM_YEAR*100+:FROM_WEEK) <= (\"YEAR\" * 100  + NUMBER) AND\n"
+    "    (\"YEAR\" * 100  + NUMBER) <= (:TO_YEAR*100+:TO_WEEK)) AS ISSUES\n"
+    "JOIN\n"
+    "  NOTES\n"
+    "ON\n"
+    "  ISSUES.ISSUE_ID = NOTES.ISSUE\n");
+
+const QString kStatementR = QStringLiteral(
+    "SELECT\n"
+    "  NOTE_REFS.* \n"
+    "FROM\n"
+    "  (SELECT\n"
+    "    NOTES.ID as NOTE_ID\n"
+    "  FROM\n"
+    "    (SELECT\n"
+    "      ID as ISSUE_ID\n"
+    "    FROM\n"
+    "      ISSUES\n"
+    "    WHERE\n"
+    "      ADMIRALTY IN (%s) and \n"
+    "      (:FROM_YEAR*100+:FROM_WEEK) <= (\"YEAR\" * 100  + NUMBER) AND\n"
+    "      (\"YEAR\" * 100  + NUMBER) <= (:TO_YEAR*100+:TO_WEEK)) AS ISSUES\n"
+    "  JOIN\n"
+    "    NOTES\n"
+    "  ON\n"
+    "    ISSUES.ISSUE_ID = NOTES.ISSUE) as NOTES\n"
+    "JOIN\n"
+    "  NOTE_REFS\n"
+    "ON NOTES.NOTE_ID = NOTE_REFS.NOTE;\n");
+
+// Puts the admiralty list in place of %s (the statements hold no other
+// percent sign).
+QString WithAdmiralties(const QString& statement, const QString& list) {
+    QString text = statement;
+    return text.replace(QStringLiteral("%s"), list);
+}
+
+} // namespace
+
+QString TJEPackage::AdmiraltyListText() const {
+    if (FAdmiraltiesId.isEmpty())
+        return QStringLiteral("''");
+    QStringList quoted;
+    for (const QString& id : FAdmiraltiesId) {
+        QString text = id.left(20);
+        // A quote inside an identifier is doubled, so no identifier can end
+        // the literal and change the statement.
+        quoted << QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+    }
+    return quoted.join(QLatin1Char(','));
+}
+
+void TJEPackage::FetchTable(const QString& statement, TMemDataSet& table) {
+    CheckDataBase();
+    table.DisableControls();
+    struct Enable {
+        TMemDataSet& Table;
+        ~Enable() { Table.EnableControls(); }
+    } enable{table};
+    TQuery query(*FDataBase, FDataBase->ReadTransaction(), WithAdmiralties(statement, AdmiraltyListText()));
+    query.ExecQuery();
+    table.LoadFromQuery(query, TMemTable::TLoadMode::Copy);
+}
+
+void TJEPackage::FetchTableForPeriod(const QString& statement, TMemDataSet& table) {
+    CheckDataBase();
+    table.DisableControls();
+    struct Enable {
+        TMemDataSet& Table;
+        ~Enable() { Table.EnableControls(); }
+    } enable{table};
+    TQuery query(*FDataBase, FDataBase->ReadTransaction(), WithAdmiralties(statement, AdmiraltyListText()));
+    query.SetParam(QStringLiteral("FROM_WEEK"), int(FPeriod->From().Week()));
+    query.SetParam(QStringLiteral("FROM_YEAR"), int(FPeriod->From().Year()));
+    query.SetParam(QStringLiteral("TO_WEEK"), int(FPeriod->To().Week()));
+    query.SetParam(QStringLiteral("TO_YEAR"), int(FPeriod->To().Year()));
+    query.ExecQuery();
+    if (!table.Active())
+        table.Open();
+    table.LoadFromQuery(query, TMemTable::TLoadMode::Append);
+}
+
+void TJEPackage::ExportFromDataBase() {
+    try {
+        CheckDataBase();
+        ClearTables();
+        F_RecNum = 0;
+        F_RecCount = 7;
+        Fire(OnExportFromDb, 0, 7);
+        auto step = [this] { Fire(OnExportFromDb, ++F_RecNum, 7); };
+        FetchTable(kStatementA, *FAdmiralties);
+        step();
+        FetchTable(kStatementF, *FFolios);
+        step();
+        if (FFullCatalog)
+            FetchTable(kStatementCFull, *FCharts);
+        else
+            FetchTableForPeriod(kStatementCPeriod, *FCharts);
+        step();
+        if (FFullCatalog)
+            FetchTable(kStatementEFull, *FEditions);
+        else
+            FetchTableForPeriod(kStatementEPeriod, *FEditions);
+        step();
+        FetchTableForPeriod(kStatementI, *FIssues);
+        step();
+        FetchTableForPeriod(kStatementN, *FNotes);
+        step();
+        FetchTableForPeriod(kStatementR, *FNoteRefs);
+        step();
+        Fire(OnExportFromDbSuccess);
+    } catch (...) {
+        Fire(OnExportFromDbFailed);
+        try {
+            ClearTables();
+        } catch (...) {
+        }
+        throw TJEPException(QStringLiteral("Exporting data from database are failed!"));
+    }
+}

@@ -1,0 +1,29 @@
+#include "exchange/TPackageSummary.h"
+
+#include "exchange/TJEPackage.h"
+
+QStringList TPackageSummary::Lines(TJEPackage& package) {
+    QString admiralties = QStringLiteral("Admiralties: ");
+    TMemDataSet& admiraltyTable = package.Admiralties();
+    admiraltyTable.DisableControls();
+    if (admiraltyTable.Active())
+        for (admiraltyTable.First(); !admiraltyTable.Eof(); admiraltyTable.Next())
+            admiralties += admiraltyTable.AsString(QStringLiteral("CAPTION")) + QStringLiteral("; ");
+    admiraltyTable.EnableControls();
+
+    QString issues = QStringLiteral("Issues: ");
+    TMemDataSet& issueTable = package.Issues();
+    issueTable.DisableControls();
+    if (issueTable.Active()) {
+        issueTable.SortOnFields({QStringLiteral("YEAR"), QStringLiteral("NUMBER")});
+        for (issueTable.First(); !issueTable.Eof(); issueTable.Next())
+            issues += QStringLiteral("%1/%2; ")
+                          .arg(issueTable.AsInteger(QStringLiteral("NUMBER")))
+                          .arg(issueTable.AsInteger(QStringLiteral("YEAR")));
+    }
+    issueTable.EnableControls();
+
+    return {QStringLiteral("Pre-filter count: %1").arg(package.PreFilters().size()),
+            QStringLiteral("Post-filter count: %1").arg(package.PostFilters().size()), admiralties,
+            issues};
+}

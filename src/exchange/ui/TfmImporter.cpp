@@ -1,0 +1,152 @@
+#include "exchange/ui/TfmImporter.h"
+
+#include "diag/TJEPException.h"
+#include "exchange/TJEPackage.h"
+#include "exchange/TPackageSummary.h"
+#include "platform/os/TDialogs.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+TfmImporter::TfmImporter(QWidget* owner) : QDialog(owner), FJEP(std::make_unique<TJEPackage>()) {
+    setObjectName(QStringLiteral("fmImporter"));
+    setWindowTitle(QStringLiteral("JEP file loader..."));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    resize(367, 439);
+
+    btnLoadFromFile = new QPushButton(QStringLiteral("Open JEP file..."), this);
+    btnLoadFromFile->setObjectName(QStringLiteral("btnLoadFromFile"));
+    btnLoadFromFile->setMinimumWidth(169);
+    btnImport = new QPushButton(QStringLiteral("Import NtMs"), this);
+    btnImport->setObjectName(QStringLiteral("btnImport"));
+    btnImport->setMinimumWidth(167);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnLoadFromFile);
+    buttons->addStretch();
+    buttons->addWidget(btnImport);
+
+    auto* group = new QGroupBox(QStringLiteral("Package informartion:"), this);
+    group->setObjectName(QStringLiteral("GroupBox"));
+    Information = new QPlainTextEdit(group);
+    Information->setObjectName(QStringLiteral("Information"));
+    Information->setReadOnly(true);
+    Information->setFrameShape(QFrame::NoFrame);
+    Information->setBackgroundRole(QPalette::Window);
+    Information->viewport()->setBackgroundRole(QPalette::Window);
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(Information);
+
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setSizeGripEnabled(false);
+    StatusLine = new QLabel(StatusBar);
+    StatusLine->setMinimumWidth(100);
+    StatusBar->addWidget(StatusLine, 1);
+    Progress = new QProgressBar(StatusBar);
+    Progress->setMaximumWidth(120);
+    Progress->setVisible(false);
+    StatusBar->addPermanentWidget(Progress);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(group, 1);
+    layout->addWidget(StatusBar);
+    layout->setContentsMargins(6, 6, 6, 0);
+
+    connect(btnLoadFromFile, &QPushButton::clicked, this, &TfmImporter::btnLoadFromFileClick);
+    connect(btnImport, &QPushButton::clicked, this, &TfmImporter::btnImportClick);
+    AssignHandlers();
+    btnImport->setEnabled(false);
+}
+
+TfmImporter::~TfmImporter() = default;
+
+TDatabase* TfmImporter::DataBase() const { return FJEP ? FJEP->DataBase() : nullptr; }
+
+void TfmImporter::SetDataBase(TDatabase* value) { FJEP->SetDataBase(value); }
+
+void TfmImporter::SetStatus(const QString& text) {
+    StatusLine->setText(text);
+    StatusBar->repaint();
+}
+
+void TfmImporter::ShowProgress(qint32 done, qint32 total) {
+    Progress->setVisible(done < total);
+    Progress->setRange(0, qMax(total, 1));
+    Progress->setValue(done);
+}
+
+void TfmImporter::AssignHandlers() {
+    FJEP->OnStreamLoad = [this](TJEPackage*, qint32 num, qint32 count) {
+        SetStatus(QStringLiteral("Loading from file part %1 of %2").arg(num).arg(count));
+        ShowProgress(num + 1, count);
+        QApplication::processEvents();
+    };
+    FJEP->OnStreamLoadSuccess = [this](TJEPackage*) {
+        btnImport->setEnabled(true);
+        Progress->setVisible(false);
+        SetStatus(QStringLiteral("JEP file loaded successful!"));
+        RefreshInformation();
+    };
+    FJEP->OnStreamLoadFail = [this](TJEPackage*) {
+        btnImport->setEnabled(false);
+        Progress->setVisible(false);
+        SetStatus(QStringLiteral("JEP file load failed!"));
+        RefreshInformation();
+    };
+    FJEP->OnImportToDb = [this](TJEPackage*, qint32 num, qint32 count) {
+        if (num % 100 != 0)
+            return;
+        SetStatus(QStringLiteral("Import records: %1/%2").arg(num).arg(count));
+        ShowProgress(num, count);
+        Progress->repaint();
+    };
+    FJEP->OnImportToDbSuccess = [this](TJEPackage*) {
+        Progress->setVisible(false);
+        SetStatus(QStringLiteral("Package successful loaded to database!"));
+    };
+    FJEP->OnImportToDbFailed = [this](TJEPackage*) {
+        Progress->setVisible(false);
+        SetStatus(QStringLiteral("Package load failed, database state restored!"));
+    };
+}
+
+void TfmImporter::btnLoadFromFileClick() {
+    const QString file = TDialogs::Current().OpenFileName(QStringLiteral("Select JEP file..."), QString(),
+                                                          QStringLiteral("JEP Files|*.jep"));
+    if (file.isEmpty())
+        return;
+    try {
+        FJEP->Clear();
+        btnImport->setEnabled(false);
+        FJEP->LoadFromFile(file);
+        btnImport->setEnabled(true);
+        RefreshInformation();
+    } catch (...) {
+        Progress->setVisible(false);
+        FJEP->Clear();
+        throw TJEPException::CreateFmt(QStringLiteral("Loading data from file [%s] are failed!"), {file});
+    }
+}
+
+void TfmImporter::btnImportClick() {
+    try {
+        FJEP->ImportToDataBase();
+    } catch (...) {
+        Progress->setVisible(false);
+        throw TJEPException(QStringLiteral("Import to database failed!"));
+    }
+}
+
+// Each line ends with a line break, the last one too.
+void TfmImporter::RefreshInformation() {
+    Information->setPlainText(TPackageSummary::Lines(*FJEP).join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}
