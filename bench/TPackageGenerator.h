@@ -22,6 +22,7 @@ public:
         int Folios = 100;         // per admiralty
         int NoticesPerWeek = 100; // per admiralty
         quint32 Seed = 20161;
+        QDate Until;              // no issues after this day when valid
     };
 
     explicit TPackageGenerator(const TOptions& options);

@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     const QCommandLineOption folios("folios", "Folios per admiralty.", "N", QString::number(options.Folios));
     const QCommandLineOption notices("notices", "Notices per week per admiralty.", "N", QString::number(options.NoticesPerWeek));
     const QCommandLineOption seed("seed", "Random seed.", "N", QString::number(options.Seed));
-    parser.addOptions({admiralties, firstYear, years, charts, folios, notices, seed});
+    const QCommandLineOption untilToday("until-today", "No issues after the present week.");
+    parser.addOptions({admiralties, firstYear, years, charts, folios, notices, seed, untilToday});
     parser.addPositionalArgument("file", "The package file to write.");
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
     options.Folios = parser.value(folios).toInt();
     options.NoticesPerWeek = parser.value(notices).toInt();
     options.Seed = parser.value(seed).toUInt();
+    if (parser.isSet(untilToday))
+        options.Until = QDate::currentDate();
     try {
         QElapsedTimer timer;
         timer.start();

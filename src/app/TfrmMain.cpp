@@ -4,9 +4,11 @@
 #include "app/TAdmiraltyMenuItem.h"
 #include "app/TLayoutStore.h"
 #include "app/TToolbarIcons.h"
+#include "app/TfmIssuesViewer.h"
 #include "collection/TCollection.h"
 #include "diag/TFileWrapper.h"
 #include "diag/TLogger.h"
+#include "exchange/ui/TfmImporter.h"
 #include "platform/grid/TDataGrid.h"
 #include "platform/os/TDialogs.h"
 #include "platform/os/THelpFile.h"
@@ -107,6 +109,8 @@ void TfrmMain::CreateMenus() {
     add(mmImport, mmImportIssues, "mmImportIssues", QStringLiteral("Import NtMs..."));
     mmImport->addSeparator();
     add(mmImport, tbLoadedIssues, "tbLoadedIssues", QStringLiteral("Loaded NtMs..."));
+    connect(mmImportIssues, &QAction::triggered, this, &TfrmMain::mmImportIssuesClick);
+    connect(tbLoadedIssues, &QAction::triggered, this, &TfrmMain::tbLoadedIssuesClick);
 
     mmBackups = menuBar()->addMenu(QStringLiteral("Backups"));
     mmBackups->setObjectName(QStringLiteral("mmBackups"));
@@ -127,8 +131,7 @@ void TfrmMain::CreateMenus() {
 
     // Commands whose windows this build does not have yet say so plainly.
     for (QAction* pending : {mmOpenCollection, mmCloseCollection, mmNewCollection, mmEditCollection,
-                             mmDelCollection, mmImpCollection, mmExpCollection, mmImportIssues,
-                             tbLoadedIssues, mmUpdateRuCatalog})
+                             mmDelCollection, mmImpCollection, mmExpCollection, mmUpdateRuCatalog})
         connect(pending, &QAction::triggered, this, [pending] {
             TDialogs::Current().MessageDlg(
                 QStringLiteral("\"%1\" is not available in this version.").arg(pending->text()),
@@ -295,6 +298,17 @@ void TfrmMain::AdmiraltyClick() {
 }
 
 void TfrmMain::mmCloseClick() { close(); }
+
+void TfrmMain::mmImportIssuesClick() {
+    TfmImporter importer(this);
+    importer.SetDataBase(FDatabase);
+    importer.exec();
+}
+
+void TfrmMain::tbLoadedIssuesClick() {
+    TfmIssuesViewer viewer(this, FDatabase, FAdmiralties.IsOpen() ? FAdmiralties.CurrentId() : QString());
+    viewer.exec();
+}
 
 void TfrmMain::About2Click() {
     TAboutBox box(this);

@@ -99,6 +99,8 @@ public slots:
     void About2Click();
     void mmHelpClick();
     void AdmiraltyClick();
+    void mmImportIssuesClick();
+    void tbLoadedIssuesClick();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,6 +1,11 @@
 #include "platform/grid/TDataGrid.h"
 
+#include "platform/grid/TGridColumnsProxy.h"
+#include "platform/memtable/TMemTable.h"
+#include "platform/memtable/TMemTableModel.h"
+
 #include <QApplication>
+#include <QHeaderView>
 #include <QPainter>
 
 TDataGrid::TDataGrid(QWidget* parent) : QTableView(parent) {
@@ -61,4 +66,44 @@ void TDataGrid::paintEvent(QPaintEvent* event) {
         painter.setPen(palette().placeholderText().color());
     }
     painter.drawText(frame, Qt::AlignCenter, text);
+}
+
+void TDataGrid::SetDataSource(TMemTable* table, const QVector<TGridColumn>& columns) {
+    FTable = table;
+    FColumns = columns;
+    delete FProxy;
+    delete FModel;
+    FModel = new TMemTableModel(table, this);
+    FProxy = new TGridColumnsProxy(this);
+    FProxy->setSourceModel(FModel);
+    FProxy->SetColumns(columns);
+    setModel(FProxy);
+    connect(FProxy, &QAbstractItemModel::modelReset, this, &TDataGrid::ApplyColumns);
+    ApplyColumns();
+}
+
+// Columns follow the list: order, width, visibility; unlisted fields hide.
+void TDataGrid::ApplyColumns() {
+    QHeaderView* header = horizontalHeader();
+    QVector<int> sourceOf(FColumns.size(), -1);
+    bool wrap = false;
+    for (int source = 0; source < FProxy->columnCount(); ++source) {
+        const TGridColumn* column = FProxy->ColumnOf(source);
+        header->setSectionHidden(source, !column || !column->Visible);
+        if (!column)
+            continue;
+        header->resizeSection(source, column->Width);
+        sourceOf[int(column - FColumns.constData())] = source;
+        wrap = wrap || column->WordWrap;
+    }
+    for (int position = 0, visual = 0; position < sourceOf.size(); ++position)
+        if (sourceOf.at(position) >= 0)
+            header->moveSection(header->visualIndex(sourceOf.at(position)), visual++);
+    setWordWrap(wrap);
+    FitRows();
+}
+
+void TDataGrid::FitRows() {
+    if (wordWrap())
+        resizeRowsToContents();
 }

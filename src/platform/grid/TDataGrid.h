@@ -1,8 +1,14 @@
 #pragma once
 
+#include "platform/grid/TGridColumn.h"
 #include "platform/os/TBusyIndicator.h"
 
 #include <QTableView>
+#include <QVector>
+
+class TGridColumnsProxy;
+class TMemTable;
+class TMemTableModel;
 
 // The program's grid: a table view that draws a notice over its rows while
 // long work runs, and "NO DATA" when it has no rows to show.
@@ -18,12 +24,25 @@ public:
     bool IsBusy() const { return FBusy; }
     QString EmptyDataText() const { return FEmptyDataText; }
 
+    // Shows the table with the listed columns in list order; fields not
+    // listed are hidden.
+    void SetDataSource(TMemTable* table, const QVector<TGridColumn>& columns);
+    TMemTable* DataSource() const { return FTable; }
+    // Fits row heights to wrapped text after the rows changed.
+    void FitRows();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void Repaint();
 
+    void ApplyColumns();
+
+    TMemTable* FTable = nullptr;
+    TMemTableModel* FModel = nullptr;
+    TGridColumnsProxy* FProxy = nullptr;
+    QVector<TGridColumn> FColumns;
     bool FBusy = false;
     QString FBusyCaption;
     int FPercent = -1;
