@@ -34,6 +34,7 @@ TfrmMain::TfrmMain(const QString& programFolder, QWidget* parent)
     FGrid = new TDataGrid(this);
     FGrid->setObjectName(QStringLiteral("DBGridEh"));
     setCentralWidget(FGrid);
+    ConfigureJournalGrid();
     CreateMenus();
     CreateToolBar();
     CreateStatusBar();
@@ -182,13 +183,13 @@ void TfrmMain::UpdateView() {
     setWindowTitle(collectionOpen
                        ? QStringLiteral("Vendra. Collection: <%1>").arg(FCollection->Caption())
                        : QStringLiteral("Vendra"));
-    FGrid->setEnabled(FJournalOpen);
+    FGrid->setEnabled(IsJournalOpen());
     update();
 }
 
 void TfrmMain::UpdateMenus() {
     const bool connected = FDatabase->Connected();
-    const bool collectionOpen = FJournalOpen;
+    const bool collectionOpen = IsCollectionOpen();
     mmCollection->menuAction()->setEnabled(connected);
     mmConnect->setEnabled(!connected);
     mmDisconnect->setEnabled(connected);
@@ -214,13 +215,14 @@ void TfrmMain::UpdateMenus() {
 }
 
 void TfrmMain::UpdateToolBar() {
-    const bool journalOpen = FJournalOpen;
-    const bool filtered = false; // the journal filter arrives with its dialog
+    const bool journalOpen = IsJournalOpen();
+    const bool filtered = FJournal.Table().Filtered();
+    const bool sorted = journalOpen && IsCollectionOpen();
     ToolBar->setEnabled(true);
     tbFilterOn->setChecked(journalOpen && filtered);
     tbFilterOff->setChecked(journalOpen && !filtered);
-    tbOrderByChart->setChecked(journalOpen && FOrderBy == TOrderBy::obChart);
-    tbOrderByFolio->setChecked(journalOpen && FOrderBy == TOrderBy::obFolio);
+    tbOrderByChart->setChecked(sorted && FOrderBy == TOrderBy::obChart);
+    tbOrderByFolio->setChecked(sorted && FOrderBy == TOrderBy::obFolio);
     for (QAction* button : {tbPeriod, tbFilterOn, tbFilterOff, tbPrint, tbSaveAs, tbOrderByChart,
                             tbOrderByFolio})
         button->setEnabled(journalOpen);
@@ -230,7 +232,7 @@ void TfrmMain::UpdateToolBar() {
 void TfrmMain::UpdateStatusBar() {
     StatusPanels[0]->setText(QStringLiteral("DataBase connected: %1")
                                  .arg(FDatabase->Connected() ? QStringLiteral("YES") : QStringLiteral("NO")));
-    const bool collectionOpen = FJournalOpen;
+    const bool collectionOpen = IsCollectionOpen();
     StatusPanels[1]->setText(collectionOpen
                                  ? QStringLiteral("Selected collection: %1").arg(FCollection->Caption())
                                  : QString());
@@ -245,12 +247,6 @@ void TfrmMain::UpdateStatusBar() {
 void TfrmMain::SetDefaultPeriod() {
     FPeriod->From().Clear();
     FPeriod->To().Clear();
-}
-
-void TfrmMain::RefreshJournal() {
-    // The journal's query and grid arrive with the journal itself; until
-    // then there is nothing to reload.
-    UpdateView();
 }
 
 void TfrmMain::OpenAdmiralties() {
@@ -280,7 +276,7 @@ void TfrmMain::dsAdmiraltiesBeforeClose() {
 void TfrmMain::CloseDataSets() {
     dsAdmiraltiesBeforeClose();
     FAdmiralties.Close();
-    FJournalOpen = false;
+    FJournal.Close();
 }
 
 void TfrmMain::AdmiraltyClick() {
@@ -289,7 +285,7 @@ void TfrmMain::AdmiraltyClick() {
         TfrmMain* Window;
         ~Finally() {
             Window->UpdateMenus();
-            if (Window->FJournalOpen)
+            if (Window->IsCollectionOpen())
                 Window->RefreshJournal();
         }
     } finally{this};

@@ -2,6 +2,7 @@
 
 #include "collection/TPeriod.h"
 #include "db/TAdmiraltyList.h"
+#include "journal/TJournal.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -15,8 +16,6 @@ class TDatabase;
 class TDataGrid;
 class TFileWrapper;
 class TLogger;
-
-enum class TOrderBy { obChart, obFolio };
 
 // The main window: owns the database connection, the open collection, the
 // journal's period, sort order and admiralty, and derives its menus,
@@ -43,7 +42,11 @@ public:
     TLogger& Logger() { return *FLogger; }
     TFileWrapper& FileWrapper() { return *FFileWrapper; }
     TDataGrid& Grid() { return *FGrid; }
-    bool IsJournalOpen() const { return FJournalOpen; }
+    TJournal& Journal() { return FJournal; }
+    // The in-memory journal table is open (the grid shows it).
+    bool IsJournalOpen() const { return FJournal.Table().Active(); }
+    // A collection is open: the journal's query ran.
+    bool IsCollectionOpen() const { return FJournal.IsOpen(); }
 
     virtual void UpdateMenus();
     virtual void UpdateToolBar();
@@ -100,6 +103,7 @@ public slots:
     void mmHelpClick();
     void AdmiraltyClick();
     void mmImportIssuesClick();
+    void OrderByClick();
     void tbLoadedIssuesClick();
 
 protected:
@@ -115,6 +119,7 @@ private:
     void dsAdmiraltiesBeforeClose();
     void OpenAdmiralties();
     void CloseDataSets();
+    void ConfigureJournalGrid();
 
     QString FProgramFolder;
     QString FUDBConnString;
@@ -127,6 +132,6 @@ private:
     TDataGrid* FGrid = nullptr;
     TFileWrapper* FFileWrapper = nullptr;
     TLogger* FLogger = nullptr;
-    bool FJournalOpen = false;
+    TJournal FJournal;
     bool FLayoutRestored = false;
 };

@@ -1,6 +1,7 @@
 #include "platform/grid/TDataGrid.h"
 
 #include "platform/grid/TGridColumnsProxy.h"
+#include "platform/grid/TGridDelegate.h"
 #include "platform/memtable/TMemTable.h"
 #include "platform/memtable/TMemTableModel.h"
 
@@ -12,6 +13,13 @@ TDataGrid::TDataGrid(QWidget* parent) : QTableView(parent) {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setTextElideMode(Qt::ElideRight);
+    FDelegate = new TGridDelegate(this);
+    setItemDelegate(FDelegate);
+}
+
+void TDataGrid::SetRowColor(std::function<QColor(int row)> hook) {
+    FDelegate->SetRowColor(std::move(hook));
+    viewport()->update();
 }
 
 void TDataGrid::Show(const QString& caption) {

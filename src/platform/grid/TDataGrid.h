@@ -5,8 +5,10 @@
 
 #include <QTableView>
 #include <QVector>
+#include <functional>
 
 class TGridColumnsProxy;
+class TGridDelegate;
 class TMemTable;
 class TMemTableModel;
 
@@ -30,6 +32,9 @@ public:
     TMemTable* DataSource() const { return FTable; }
     // Fits row heights to wrapped text after the rows changed.
     void FitRows();
+    // The background of each row (visible record number), asked for at
+    // every paint.
+    void SetRowColor(std::function<QColor(int row)> hook);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -42,6 +47,7 @@ private:
     TMemTable* FTable = nullptr;
     TMemTableModel* FModel = nullptr;
     TGridColumnsProxy* FProxy = nullptr;
+    TGridDelegate* FDelegate = nullptr;
     QVector<TGridColumn> FColumns;
     bool FBusy = false;
     QString FBusyCaption;

@@ -1,0 +1,156 @@
+#include "journal/TCorrectedTo.h"
+
+#include "platform/memtable/TMemTable.h"
+#include "platform/regex/TRegex.h"
+#include "platform/sql/TDatabase.h"
+#include "platform/sql/TQuery.h"
+#include "platform/sql/TTransaction.h"
+
+#include <QMap>
+
+namespace {
+
+qint64 DayOf(const QDate& date) { return date.isValid() ? date.toJulianDay() : 0; }
+
+const QString kMarkByRef =
+    QStringLiteral("UPDATE COLLECTION_REFS SET CORRECTED_TO = :NOTE_ID WHERE ID = :COLLECTION_REF;");
+const QString kMarkByChart = QStringLiteral(
+    "UPDATE COLLECTION_REFS SET CORRECTED_TO = :NOTE_ID WHERE  (COLLECTION = :COLLECTION) and (CHART = :CHART);");
+
+// Runs work in the write transaction, committed once, rolled back on any
+// failure.
+template <typename Work> void InWriteTransaction(TDatabase& database, Work work) {
+    TTransaction& transaction = database.WriteTransaction();
+    transaction.StartTransaction();
+    try {
+        work();
+        transaction.Commit();
+    } catch (...) {
+        try {
+            transaction.Rollback();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+// The journal keeps its current row; its display is suspended meanwhile.
+class TRowKeeper {
+public:
+    explicit TRowKeeper(TMemTable& table) : FTable(table), FRecNo(table.RecNo()) { FTable.DisableControls(); }
+    ~TRowKeeper() {
+        if (FRecNo >= 0 && FRecNo < FTable.RecordCount())
+            FTable.SetRecNo(FRecNo);
+        FTable.EnableControls();
+    }
+
+private:
+    TMemTable& FTable;
+    int FRecNo;
+};
+
+} // namespace
+
+QString TCorrectedTo::Refusal(const QDate& onBoard, const QDate& chartPublished) {
+    if (DayOf(chartPublished) > DayOf(onBoard))
+        return QStringLiteral("You have old publication of the chart on the board. You can't correct this item!");
+    if (DayOf(chartPublished) < DayOf(onBoard))
+        return QStringLiteral("You have new publication of the chart on the board. You can't correct this item!");
+    return QString();
+}
+
+void TCorrectedTo::SetCorrectedToInView(TMemTable& journal, const QString& chart, const QString& text) {
+    if (!journal.Active() || journal.RecordCount() == 0)
+        return;
+    TRowKeeper keeper(journal);
+    for (journal.First(); !journal.Eof(); journal.Next()) {
+        if (journal.AsString(QStringLiteral("CHART_ID")) != chart ||
+            DayOf(journal.Value(QStringLiteral("ON_BOARD")).toDate()) !=
+                DayOf(journal.Value(QStringLiteral("CHART_PUBLISHED")).toDate()))
+            continue;
+        try {
+            journal.SetValue(QStringLiteral("CORRECTED_TO"), text);
+            journal.Post();
+        } catch (...) {
+            journal.Cancel();
+            throw;
+        }
+    }
+}
+
+void TCorrectedTo::MarkChart(TDatabase& database, const QString& collectionRef, const QString& noteId,
+                             TMemTable* journal, const QString& chart, const QString& noteText) {
+    InWriteTransaction(database, [&] {
+        TQuery mark(database, database.WriteTransaction(), kMarkByRef);
+        mark.SetParam(QStringLiteral("NOTE_ID"), noteId);
+        mark.SetParam(QStringLiteral("COLLECTION_REF"), collectionRef);
+        mark.ExecQuery();
+        if (journal)
+            SetCorrectedToInView(*journal, chart, noteText);
+    });
+}
+
+QStringList TCorrectedTo::ChartsToCorrect(TMemTable& journal) {
+    QStringList charts;
+    if (!journal.Active())
+        return charts;
+    TRowKeeper keeper(journal);
+    for (journal.First(); !journal.Eof(); journal.Next()) {
+        if (journal.Value(QStringLiteral("ON_BOARD")).toDate() != journal.Value(QStringLiteral("CHART_PUBLISHED")).toDate())
+            continue;
+        const QString chart = journal.AsString(QStringLiteral("CHART_ID"));
+        if (!charts.contains(chart))
+            charts << chart;
+    }
+    return charts;
+}
+
+QString TCorrectedTo::AutoCorrectNotesStatement() {
+    return QStringLiteral(
+        "SELECT   NOTES.* FROM   (SELECT NOTE as NOTE_ID, CHART as CHART_ID FROM note_refs WHERE CHART = :CHART_ID) "
+        "as NOTE_REFS LEFT OUTER JOIN   (SELECT      NOTES.ID as ID,      NOTES.NUMBER as NUMBER,      ISSUES.NUMBER "
+        "as ISSUE_NUMBER,      ISSUES.\"YEAR\" as ISSUE_YEAR    FROM      NOTES    LEFT OUTER JOIN      ISSUES    "
+        "ON NOTES.ISSUE = ISSUES.ID   ) as NOTES ON NOTES.ID = NOTE_REFS.NOTE_ID ORDER BY ISSUE_YEAR DESC, "
+        "ISSUE_NUMBER DESC, NUMBER DESC; ");
+}
+
+// Each chart goes to its notice with the largest key, year * 100000 + the
+// first run of digits of its number; among equal keys the last in the
+// query's order wins, and notices without digits are skipped.
+int TCorrectedTo::AutoCorrect(TDatabase& database, const QString& collection, const QStringList& charts,
+                              TMemTable* journal) {
+    static const TRegex digits(QStringLiteral("[\\d]+"));
+    int marked = 0;
+    TQuery notes(database, database.ReadTransaction(), AutoCorrectNotesStatement());
+    notes.Prepare();
+    InWriteTransaction(database, [&] {
+        TQuery mark(database, database.WriteTransaction(), kMarkByChart);
+        for (const QString& chart : charts) {
+            QMap<qint64, QString> ids;
+            QMap<qint64, QString> texts;
+            notes.SetParam(QStringLiteral("CHART_ID"), chart);
+            for (notes.ExecQuery(); !notes.Eof(); notes.Next()) {
+                const QString number = notes.AsString(QStringLiteral("NUMBER"));
+                const TRegex::TMatch match = digits.Search(number);
+                if (!match.Found)
+                    continue;
+                const int year = notes.AsInt32(QStringLiteral("ISSUE_YEAR"));
+                const qint64 key = match.Group(0).toLongLong() + qint64(year) * 100000;
+                ids.insert(key, notes.AsString(QStringLiteral("ID")));
+                texts.insert(key, QStringLiteral("%1/%2").arg(number).arg(year));
+            }
+            notes.Close();
+            if (ids.isEmpty())
+                continue;
+            const qint64 newest = ids.lastKey();
+            mark.SetParam(QStringLiteral("NOTE_ID"), ids.value(newest));
+            mark.SetParam(QStringLiteral("COLLECTION"), collection);
+            mark.SetParam(QStringLiteral("CHART"), chart);
+            mark.ExecQuery();
+            ++marked;
+            if (journal)
+                SetCorrectedToInView(*journal, chart, texts.value(newest));
+        }
+    });
+    return marked;
+}

@@ -1,0 +1,53 @@
+// The main window's journal: its grid, reloading and sorting.
+#include "app/TfrmMain.h"
+
+#include "collection/TCollection.h"
+#include "platform/grid/TDataGrid.h"
+#include "platform/sql/TDatabase.h"
+
+#include <QAction>
+
+void TfrmMain::ConfigureJournalGrid() {
+    const Qt::Alignment centred = Qt::AlignCenter;
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    FGrid->SetDataSource(&FJournal.Table(),
+                         {{QStringLiteral("CHART_NUMBER"), QStringLiteral("Chart No"), 104, centred, false, true},
+                          {QStringLiteral("FOLIO_FULLNUMBER"), QStringLiteral("Folio No"), 56, centred, false, true},
+                          {QStringLiteral("EDITION_YEAR"), QStringLiteral("Edition year"), 66, centred, false, true},
+                          {QStringLiteral("ISSUE_YEAR"), QStringLiteral("NtM Year"), 72, centred, false, true},
+                          {QStringLiteral("CORRECTED_TO"), QStringLiteral("Corrected to"), 101, centred, false, true},
+                          {QStringLiteral("NOTES_LIST"), QStringLiteral("Notes"), 267, left, true, true},
+                          {QStringLiteral("CHART_CAPTION"), QStringLiteral("Chart title"), 193, left, false, false},
+                          {QStringLiteral("FOLIO_CAPTION"), QStringLiteral("Folio title"), 199, left, false, false},
+                          {QStringLiteral("ON_BOARD"), QStringLiteral("On board"), 80, centred, false, false},
+                          {QStringLiteral("CHART_PUBLISHED"), QStringLiteral("Published"), 80, centred, false, false}});
+    FGrid->SetRowColor([this](int row) {
+        const TRgb rgb = TJournalStates::ColorOf(FJournal.StateOf(row));
+        return QColor(rgb.Red, rgb.Green, rgb.Blue);
+    });
+    FGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(tbOrderByChart, &QAction::triggered, this, &TfrmMain::OrderByClick);
+    connect(tbOrderByFolio, &QAction::triggered, this, &TfrmMain::OrderByClick);
+}
+
+// Reloads for the open collection, the current admiralty and the period;
+// the window is brought in line in every case.
+void TfrmMain::RefreshJournal() {
+    struct Finally {
+        TfrmMain* Window;
+        ~Finally() { Window->UpdateView(); }
+    } finally{this};
+    if (!FDatabase->Connected())
+        return;
+    FJournal.Close();
+    TBusyScope busy(FGrid, QStringLiteral("Loading..."));
+    FJournal.Refresh(*FDatabase, FCollection->Id(), GetAdmiralty(), *FPeriod, FOrderBy);
+    FGrid->FitRows();
+}
+
+void TfrmMain::OrderByClick() {
+    FOrderBy = sender() == tbOrderByFolio ? TOrderBy::obFolio : TOrderBy::obChart;
+    FJournal.Sort(FOrderBy);
+    FGrid->FitRows();
+    UpdateView();
+}

@@ -1,0 +1,20 @@
+#include "platform/grid/TGridDelegate.h"
+
+#include <QPainter>
+
+TGridDelegate::TGridDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+void TGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    if (!FRowColor) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    QStyleOptionViewItem cell(option);
+    const bool selected = cell.state & QStyle::State_Selected;
+    const QColor background = FRowColor(index.row());
+    painter->fillRect(cell.rect, selected ? background.darker(112) : background);
+    cell.state &= ~QStyle::State_Selected;
+    cell.palette.setColor(QPalette::Text, Qt::black);
+    cell.backgroundBrush = Qt::NoBrush;
+    QStyledItemDelegate::paint(painter, cell, index);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QColor>
+#include <QStyledItemDelegate>
+#include <functional>
+
+// Paints a grid cell on the background its row's colour hook gives; a
+// selected row keeps its colour, a shade darker, with black text so it
+// stays readable.
+class TGridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using TRowColor = std::function<QColor(int row)>;
+    explicit TGridDelegate(QObject* parent = nullptr);
+    void SetRowColor(TRowColor hook) { FRowColor = std::move(hook); }
+    bool HasRowColor() const { return bool(FRowColor); }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    TRowColor FRowColor;
+};

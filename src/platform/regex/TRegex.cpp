@@ -1,0 +1,60 @@
+#include "platform/regex/TRegex.h"
+
+#include "diag/EError.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+struct TRegex::Impl {
+    pcre2_code* Code = nullptr;
+    pcre2_match_data* MatchData = nullptr;
+};
+
+TRegex::TRegex(const QString& pattern, bool caseInsensitive) : d(new Impl) {
+    const QByteArray utf8 = pattern.toUtf8();
+    int error = 0;
+    PCRE2_SIZE errorOffset = 0;
+    const uint32_t options = PCRE2_UTF | (caseInsensitive ? PCRE2_CASELESS : 0u);
+    d->Code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(utf8.constData()), PCRE2_SIZE(utf8.size()), options,
+                            &error, &errorOffset, nullptr);
+    if (!d->Code) {
+        PCRE2_UCHAR message[256];
+        pcre2_get_error_message(error, message, sizeof message);
+        delete d;
+        throw EError(QStringLiteral("Regular expression \"%1\" does not compile at %2: %3")
+                         .arg(pattern)
+                         .arg(qulonglong(errorOffset))
+                         .arg(QString::fromUtf8(reinterpret_cast<const char*>(message))),
+                     QStringLiteral("ERegularExpressionError"));
+    }
+    d->MatchData = pcre2_match_data_create_from_pattern(d->Code, nullptr);
+}
+
+TRegex::~TRegex() {
+    pcre2_match_data_free(d->MatchData);
+    pcre2_code_free(d->Code);
+    delete d;
+}
+
+TRegex::TMatch TRegex::Search(const QByteArray& subject, qsizetype start) const {
+    TMatch match;
+    if (start > subject.size())
+        return match;
+    const int count = pcre2_match(d->Code, reinterpret_cast<PCRE2_SPTR>(subject.constData()),
+                                  PCRE2_SIZE(subject.size()), PCRE2_SIZE(start), 0, d->MatchData, nullptr);
+    if (count <= 0)
+        return match;
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(d->MatchData);
+    const uint32_t pairs = pcre2_get_ovector_count(d->MatchData);
+    match.Found = true;
+    match.Start = qsizetype(ovector[0]);
+    match.End = qsizetype(ovector[1]);
+    for (uint32_t i = 0; i < pairs; ++i) {
+        if (i >= uint32_t(count) || ovector[2 * i] == PCRE2_UNSET)
+            match.Groups << QString();
+        else
+            match.Groups << QString::fromUtf8(subject.constData() + ovector[2 * i],
+                                              qsizetype(ovector[2 * i + 1] - ovector[2 * i]));
+    }
+    return match;
+}
