@@ -12,4 +12,8 @@ execute_process(COMMAND ${CLI} --db ${BIN}/database.fdb package import ${package
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "importing the demonstration package failed")
 endif()
+execute_process(COMMAND ${COLLECTION} ${BIN}/database.fdb UKHO 300 RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "creating the demonstration collection failed")
+endif()
 file(TOUCH ${STAMP})

@@ -131,8 +131,11 @@ void TfrmMain::CreateMenus() {
     connect(mmHelp, &QAction::triggered, this, &TfrmMain::mmHelpClick);
 
     // Commands whose windows this build does not have yet say so plainly.
-    for (QAction* pending : {mmOpenCollection, mmCloseCollection, mmNewCollection, mmEditCollection,
-                             mmDelCollection, mmImpCollection, mmExpCollection, mmUpdateRuCatalog})
+    connect(mmOpenCollection, &QAction::triggered, this, &TfrmMain::mmOpenCollectionClick);
+    connect(mmCloseCollection, &QAction::triggered, this, &TfrmMain::mmCloseCollectionClick);
+    connect(mmNewCollection, &QAction::triggered, this, &TfrmMain::mmNewCollectionClick);
+    connect(mmDelCollection, &QAction::triggered, this, &TfrmMain::mmDelCollectionClick);
+    for (QAction* pending : {mmEditCollection, mmImpCollection, mmExpCollection, mmUpdateRuCatalog})
         connect(pending, &QAction::triggered, this, [pending] {
             TDialogs::Current().MessageDlg(
                 QStringLiteral("\"%1\" is not available in this version.").arg(pending->text()),

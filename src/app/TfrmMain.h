@@ -61,6 +61,11 @@ public:
     void DailyBackup();
     void BackupDataBase(const QString& fileName);
 
+    // The ISO week number of a date and its calendar year.
+    static void GetYearAndWeekNum(const QDate& date, TWeek& week, TYear& year);
+    // Writes a corrected-to text into the journal rows of one chart.
+    void SetCorrectedToInView(const QString& chart, const QString& text);
+
     // Menus, toolbar and status bar, by their component names.
     QAction* mmConnect = nullptr;
     QAction* mmDisconnect = nullptr;
@@ -93,6 +98,8 @@ public:
     QAction* tbSaveAs = nullptr;
     QAction* tbOrderByChart = nullptr;
     QAction* tbOrderByFolio = nullptr;
+    QMenu* PopupMenu = nullptr;
+    QAction* ppCorrectedTo = nullptr;
     QLabel* StatusPanels[3] = {nullptr, nullptr, nullptr};
 
 public slots:
@@ -104,6 +111,13 @@ public slots:
     void AdmiraltyClick();
     void mmImportIssuesClick();
     void OrderByClick();
+    void mmOpenCollectionClick();
+    void mmCloseCollectionClick();
+    void mmNewCollectionClick();
+    void mmDelCollectionClick();
+    void tbPeriodClick();
+    void ppCorrectedToClick();
+    void tbAutoCorrClick();
     void tbLoadedIssuesClick();
 
 protected:

@@ -1,5 +1,6 @@
 #include "cli/TBackupCommands.h"
 #include "cli/TCliApplication.h"
+#include "cli/TJournalCommands.h"
 #include "cli/TPackageCommands.h"
 #include "platform/os/TProgramFolder.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     TBackupCommands::Register();
     TPackageCommands::Register();
+    TJournalCommands::Register();
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList arguments = app.arguments();

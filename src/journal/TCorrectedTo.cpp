@@ -1,5 +1,6 @@
 #include "journal/TCorrectedTo.h"
 
+#include "diag/TException.h"
 #include "platform/memtable/TMemTable.h"
 #include "platform/regex/TRegex.h"
 #include "platform/sql/TDatabase.h"
@@ -153,4 +154,41 @@ int TCorrectedTo::AutoCorrect(TDatabase& database, const QString& collection, co
         }
     });
     return marked;
+}
+
+QString TCorrectedTo::MarkChartToNote(TDatabase& database, const QString& collection, const QString& chart,
+                                      const QString& noteId) {
+    TQuery onBoard(database, database.ReadTransaction(),
+                   QStringLiteral("SELECT COLLECTION_REFS.ID AS REF_ID, EDITIONS.PUBLISHED AS ON_BOARD "
+                                  "FROM COLLECTION_REFS LEFT OUTER JOIN EDITIONS ON EDITIONS.ID = COLLECTION_REFS.EDITION "
+                                  "WHERE COLLECTION_REFS.COLLECTION = :COLLECTION AND COLLECTION_REFS.CHART = :CHART"));
+    onBoard.SetParam(QStringLiteral("COLLECTION"), collection);
+    onBoard.SetParam(QStringLiteral("CHART"), chart);
+    onBoard.ExecQuery();
+    if (onBoard.Eof())
+        throw TException::CreateFmt(QStringLiteral("Chart %s is not in collection %s!"), {chart, collection});
+    const QString ref = onBoard.AsString(QStringLiteral("REF_ID"));
+    const QDate onBoardDate = onBoard.AsDate(QStringLiteral("ON_BOARD"));
+    onBoard.Close();
+
+    TQuery note(database, database.ReadTransaction(),
+                QStringLiteral("SELECT NOTES.NUMBER, ISSUES.\"YEAR\" AS ISSUE_YEAR, "
+                               "(SELECT COUNT(*) FROM NOTE_REFS WHERE NOTE_REFS.NOTE = NOTES.ID AND NOTE_REFS.CHART = :CHART) AS LINKS, "
+                               "(SELECT FIRST 1 PUBLISHED FROM EDITIONS WHERE (CHART = :CHART) AND "
+                               "((ISSUES.\"YEAR\" * 100 + ISSUES.NUMBER) >= (EXTRACT(YEAR FROM PUBLISHED) * 100 + "
+                               "EXTRACT(WEEK FROM PUBLISHED))) ORDER BY PUBLISHED DESC) AS CHART_PUBLISHED "
+                               "FROM NOTES LEFT OUTER JOIN ISSUES ON NOTES.ISSUE = ISSUES.ID WHERE NOTES.ID = :NOTE"));
+    note.SetParam(QStringLiteral("CHART"), chart);
+    note.SetParam(QStringLiteral("NOTE"), noteId);
+    note.ExecQuery();
+    if (note.Eof() || note.AsInt32(QStringLiteral("LINKS")) == 0)
+        throw TException::CreateFmt(QStringLiteral("Note %s does not concern chart %s!"), {noteId, chart});
+    const QString refusal = Refusal(onBoardDate, note.AsDate(QStringLiteral("CHART_PUBLISHED")));
+    if (!refusal.isEmpty())
+        throw TException(refusal);
+    const QString text = QStringLiteral("%1/%2").arg(note.AsString(QStringLiteral("NUMBER")),
+                                                    note.AsString(QStringLiteral("ISSUE_YEAR")));
+    note.Close();
+    MarkChart(database, ref, noteId, nullptr, chart, text);
+    return text;
 }

@@ -35,4 +35,11 @@ public:
                            TMemTable* journal);
 
     static QString AutoCorrectNotesStatement();
+
+    // Marks a chart of a collection to a notice named by its identifier, as
+    // the dialog would: refused with the journal's messages when the edition
+    // on board is not the edition the notice applies to, and when the notice
+    // does not concern the chart. Returns the corrected-to text.
+    static QString MarkChartToNote(TDatabase& database, const QString& collection, const QString& chart,
+                                   const QString& noteId);
 };

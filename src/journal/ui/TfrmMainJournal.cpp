@@ -6,6 +6,7 @@
 #include "platform/sql/TDatabase.h"
 
 #include <QAction>
+#include <QMenu>
 
 void TfrmMain::ConfigureJournalGrid() {
     const Qt::Alignment centred = Qt::AlignCenter;
@@ -26,6 +27,21 @@ void TfrmMain::ConfigureJournalGrid() {
         return QColor(rgb.Red, rgb.Green, rgb.Blue);
     });
     FGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    PopupMenu = new QMenu(FGrid);
+    PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
+    ppCorrectedTo = PopupMenu->addAction(QStringLiteral("Corrected to..."));
+    ppCorrectedTo->setObjectName(QStringLiteral("ppCorrectedTo"));
+    connect(ppCorrectedTo, &QAction::triggered, this, &TfrmMain::ppCorrectedToClick);
+    FGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
+        const QModelIndex index = FGrid->indexAt(point);
+        if (!index.isValid())
+            return;
+        FGrid->selectRow(index.row());
+        PopupMenu->popup(FGrid->viewport()->mapToGlobal(point));
+    });
+    connect(tbPeriod, &QAction::triggered, this, &TfrmMain::tbPeriodClick);
+    connect(tbAutoCorr, &QAction::triggered, this, &TfrmMain::tbAutoCorrClick);
     connect(tbOrderByChart, &QAction::triggered, this, &TfrmMain::OrderByClick);
     connect(tbOrderByFolio, &QAction::triggered, this, &TfrmMain::OrderByClick);
 }

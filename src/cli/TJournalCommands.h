@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QStringList>
+
+class TCliContext;
+
+// "journal", "correct" and "correct-all".
+class TJournalCommands {
+public:
+    static void Register();
+    static void Journal(TCliContext& context, const QStringList& arguments);
+    static void Correct(TCliContext& context, const QStringList& arguments);
+    static void CorrectAll(TCliContext& context, const QStringList& arguments);
+};
