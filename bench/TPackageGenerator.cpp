@@ -148,7 +148,10 @@ void TPackageGenerator::FillIssues(TJEPackage& package, const QString& admiralty
         int number = 0; // notices are numbered afresh every year
         const int weeks = QDate(year, 12, 28).weekNumber();
         for (int week = 1; week <= weeks; ++week) {
-            if (FOptions.Until.isValid() && QDate(year, 1, 4).addDays(7 * (week - 1)) > FOptions.Until)
+            // An issue comes out on the Monday of its ISO week.
+            const QDate january4(year, 1, 4);
+            const QDate monday = january4.addDays(1 - january4.dayOfWeek() + 7 * (week - 1));
+            if (FOptions.Until.isValid() && monday > FOptions.Until)
                 return;
             const QString issueId = QStringLiteral("%1%2W%3").arg(tag).arg(year).arg(week, 2, 10, QLatin1Char('0'));
             issues.Append();
