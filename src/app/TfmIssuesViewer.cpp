@@ -23,6 +23,10 @@ TfmIssuesViewer::TfmIssuesViewer(QWidget* owner, TDatabase* database, const QStr
     // The selected row stands out in pale yellow, the rest keep their colours.
     DBGridEh1->setStyleSheet(QStringLiteral(
         "QTableView { selection-background-color: rgb(254, 255, 213); selection-color: black; }"));
+    // The grid shows its two columns even while nothing is read (no
+    // connection); a read replaces these fields by the query's columns.
+    FTable->AddFieldDef(QStringLiteral("YEAR"), ftSmallint);
+    FTable->AddFieldDef(QStringLiteral("ISSUES"), ftMemo);
     DBGridEh1->SetDataSource(FTable.get(),
                              {{QStringLiteral("YEAR"), QStringLiteral("YEAR"), 98, Qt::AlignCenter, false, true},
                               {QStringLiteral("ISSUES"), QStringLiteral("WEEKS"), 208,
