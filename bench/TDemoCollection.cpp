@@ -44,7 +44,8 @@ QVector<TChartRow> ChartsOf(TDatabase& database, const QString& admiralty, int c
 
 } // namespace
 
-int TDemoCollection::Create(TDatabase& database, const QString& admiralty, int charts, const QString& caption) {
+int TDemoCollection::Create(TDatabase& database, const QString& admiralty, int charts, const QString& caption,
+                            const QString& id) {
     const QVector<TChartRow> rows = ChartsOf(database, admiralty, charts);
     TTransaction& transaction = database.WriteTransaction();
     TQuery add(database, transaction,
@@ -65,7 +66,7 @@ int TDemoCollection::Create(TDatabase& database, const QString& admiralty, int c
             case 5: correctedTo = row.LatestNote; break;                          // corrected
             default: break;                                                       // newest, not corrected
             }
-            add.SetParam(QStringLiteral("ID"), QString::fromLatin1(Id));
+            add.SetParam(QStringLiteral("ID"), id);
             add.SetParam(QStringLiteral("CAPTION"), caption);
             add.SetParam(QStringLiteral("DESCRIPTION"), QString());
             add.SetParam(QStringLiteral("CHART"), row.Id);

@@ -14,5 +14,6 @@ class TDemoCollection {
 public:
     static constexpr const char* Id = "DEMO-VESSEL";
     // Returns the number of charts put on board.
-    static int Create(TDatabase& database, const QString& admiralty, int charts, const QString& caption);
+    static int Create(TDatabase& database, const QString& admiralty, int charts, const QString& caption,
+                      const QString& id = QString::fromLatin1(Id));
 };
