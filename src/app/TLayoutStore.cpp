@@ -1,16 +1,31 @@
 #include "app/TLayoutStore.h"
 
+#include "platform/grid/TDataGrid.h"
+#include "platform/os/TIniFile.h"
+
+#include <QFile>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QMainWindow>
-#include <QScreen>
-#include <QSettings>
-#include <QTableView>
+#include <QSaveFile>
+#include <QStringList>
+#include <algorithm>
+#include <array>
 
 namespace {
 
 const QString kWindow = QStringLiteral("<P>.");
-const QString kColumns = QStringLiteral("DBGridEh.<P>.Columns.");
+
+using TValues = QVector<QPair<QString, QString>>;
+
+QString GridPrefix(const TDataGrid& grid) {
+    const QString name =
+        grid.objectName().isEmpty() ? QStringLiteral("DBGridEh") : grid.objectName();
+    return name + QStringLiteral(".<P>.Columns.");
+}
+
+QString ItemKey(const QString& prefix, int item) {
+    return prefix + QStringLiteral("<Item%1>").arg(item + 1);
+}
 
 int WindowStateCode(Qt::WindowStates state) {
     if (state & Qt::WindowMaximized)
@@ -20,70 +35,277 @@ int WindowStateCode(Qt::WindowStates state) {
     return 0;
 }
 
+QString BoolText(bool value) {
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+bool ReadBool(const TIniFile& ini, const QString& section, const QString& key, bool defaultValue) {
+    const QString text = ini.ReadString(section, key, QString()).trimmed();
+    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    return ini.ReadBool(section, key, defaultValue);
+}
+
+// Horizontal alignment by the names of the original toolkit; the vertical
+// part stays as the column has it.
+QString AlignmentText(Qt::Alignment alignment) {
+    if (alignment & Qt::AlignHCenter)
+        return QStringLiteral("taCenter");
+    if (alignment & Qt::AlignRight)
+        return QStringLiteral("taRightJustify");
+    return QStringLiteral("taLeftJustify");
+}
+
+Qt::Alignment AlignmentOf(const QString& text, Qt::Alignment current) {
+    Qt::Alignment horizontal;
+    if (text.compare(QLatin1String("taCenter"), Qt::CaseInsensitive) == 0)
+        horizontal = Qt::AlignHCenter;
+    else if (text.compare(QLatin1String("taRightJustify"), Qt::CaseInsensitive) == 0)
+        horizontal = Qt::AlignRight;
+    else if (text.compare(QLatin1String("taLeftJustify"), Qt::CaseInsensitive) == 0)
+        horizontal = Qt::AlignLeft;
+    else
+        return current;
+    return horizontal | (current & Qt::AlignVertical_Mask);
+}
+
+const std::array<QLatin1String, 7> kButtonStyles = {
+    QLatin1String("cbsAuto"),     QLatin1String("cbsEllipsis"), QLatin1String("cbsNone"),
+    QLatin1String("cbsUpDown"),   QLatin1String("cbsDropDown"), QLatin1String("cbsAltDropDown"),
+    QLatin1String("cbsAltUpDown")};
+
+TColumnButtonStyle ButtonStyleOf(const QString& text, TColumnButtonStyle current) {
+    for (size_t i = 0; i < kButtonStyles.size(); ++i)
+        if (text.compare(kButtonStyles.at(i), Qt::CaseInsensitive) == 0)
+            return TColumnButtonStyle(i);
+    return current;
+}
+
+// Colours as the original toolkit writes them: "clWindow" for the grid's own
+// colour, else "$00BBGGRR".
+QString ColorText(const QColor& color) {
+    if (!color.isValid())
+        return QStringLiteral("clWindow");
+    const uint bgr = uint(color.red()) | uint(color.green()) << 8 | uint(color.blue()) << 16;
+    return QStringLiteral("$%1").arg(bgr, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+QColor ColorOf(const QString& text, const QColor& current) {
+    if (text.compare(QLatin1String("clWindow"), Qt::CaseInsensitive) == 0)
+        return QColor();
+    if (text.startsWith(QLatin1Char('$'))) {
+        bool ok = false;
+        const uint bgr = text.mid(1).toUInt(&ok, 16);
+        return ok ? QColor(int(bgr & 0xFF), int(bgr >> 8 & 0xFF), int(bgr >> 16 & 0xFF)) : current;
+    }
+    const QColor named(text);
+    return named.isValid() ? named : current;
+}
+
+// Writes one section in place of the file's old one; the other sections and
+// their lines stay as they are. A file that cannot be written keeps its old
+// contents.
+void WriteSection(const QString& fileName, const QString& section, const TValues& values) {
+    QStringList block{QLatin1Char('[') + section + QLatin1Char(']')};
+    for (const auto& [key, value] : values)
+        block << key + QLatin1Char('=') + value;
+    block << QString();
+
+    QStringList lines;
+    QFile old(fileName);
+    if (old.open(QIODevice::ReadOnly | QIODevice::Text))
+        lines = QString::fromUtf8(old.readAll()).split(QLatin1Char('\n'));
+    old.close();
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    QStringList out;
+    bool inSection = false;
+    bool written = false;
+    for (const QString& line : std::as_const(lines)) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
+            inSection = trimmed.mid(1, trimmed.size() - 2)
+                            .trimmed()
+                            .compare(section, Qt::CaseInsensitive) == 0;
+            if (inSection && !written) {
+                out << block;
+                written = true;
+            }
+        }
+        if (!inSection)
+            out << line;
+    }
+    if (!written) {
+        if (!out.isEmpty() && !out.last().trimmed().isEmpty())
+            out << QString();
+        out << block;
+    }
+    while (!out.isEmpty() && out.last().isEmpty())
+        out.removeLast();
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return;
+    file.write((out.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    file.commit();
+}
+
+void SaveGrid(const TDataGrid& grid, TValues& values) {
+    const QString prefix = GridPrefix(grid);
+    const QVector<TGridColumn> columns = grid.Columns();
+    const QVector<int> order = grid.ColumnOrder();
+    // The display place of each column of the list, in list order.
+    QStringList places;
+    for (int item = 0; item < columns.size(); ++item)
+        places << QString::number(order.indexOf(item));
+    values.append({prefix + QStringLiteral("ColumnsIndex"), places.join(QLatin1Char(','))});
+    for (int item = 0; item < columns.size(); ++item) {
+        const TGridColumn& column = columns.at(item);
+        const QString key = ItemKey(prefix, item);
+        const QString property = key + QLatin1Char('.');
+        values.append({key, column.FieldName});
+        values.append({property + QStringLiteral("Alignment"), AlignmentText(column.Alignment)});
+        values.append({property + QStringLiteral("AlwaysShowEditButton"),
+                       BoolText(column.AlwaysShowEditButton)});
+        values.append({property + QStringLiteral("AutoDropDown"), BoolText(column.AutoDropDown)});
+        values.append(
+            {property + QStringLiteral("AutoFitColWidth"), BoolText(column.AutoFitColWidth)});
+        values.append({property + QStringLiteral("ButtonStyle"),
+                       kButtonStyles.at(size_t(column.ButtonStyle))});
+        values.append({property + QStringLiteral("Color"), ColorText(column.Color)});
+        values.append(
+            {property + QStringLiteral("Font"), column.Font ? column.Font->toString() : QString()});
+        values.append({property + QStringLiteral("MaxWidth"), QString::number(column.MaxWidth)});
+        values.append({property + QStringLiteral("MinWidth"), QString::number(column.MinWidth)});
+        values.append({property + QStringLiteral("Visible"), BoolText(column.Visible)});
+        values.append({property + QStringLiteral("Width"), QString::number(column.Width)});
+        values.append({property + QStringLiteral("WordWrap"), BoolText(column.WordWrap)});
+    }
+}
+
+void RestoreColumn(const TIniFile& ini, const QString& section, const QString& property,
+                   TGridColumn& column) {
+    const auto text = [&](const QString& name) {
+        return ini.ReadString(section, property + name, QString());
+    };
+    const auto has = [&](const QString& name) { return ini.ValueExists(section, property + name); };
+    column.Alignment = AlignmentOf(text(QStringLiteral("Alignment")), column.Alignment);
+    column.AlwaysShowEditButton =
+        ReadBool(ini, section, property + QStringLiteral("AlwaysShowEditButton"),
+                 column.AlwaysShowEditButton);
+    column.AutoDropDown =
+        ReadBool(ini, section, property + QStringLiteral("AutoDropDown"), column.AutoDropDown);
+    column.AutoFitColWidth = ReadBool(ini, section, property + QStringLiteral("AutoFitColWidth"),
+                                      column.AutoFitColWidth);
+    column.ButtonStyle = ButtonStyleOf(text(QStringLiteral("ButtonStyle")), column.ButtonStyle);
+    if (has(QStringLiteral("Color")))
+        column.Color = ColorOf(text(QStringLiteral("Color")), column.Color);
+    if (has(QStringLiteral("Font"))) {
+        QFont font;
+        const QString description = text(QStringLiteral("Font"));
+        if (description.isEmpty())
+            column.Font.reset();
+        else if (font.fromString(description))
+            column.Font = font;
+    }
+    column.MaxWidth = std::max(
+        0, ini.ReadInteger(section, property + QStringLiteral("MaxWidth"), column.MaxWidth));
+    column.MinWidth = std::max(
+        0, ini.ReadInteger(section, property + QStringLiteral("MinWidth"), column.MinWidth));
+    column.Visible = ReadBool(ini, section, property + QStringLiteral("Visible"), column.Visible);
+    const int width = ini.ReadInteger(section, property + QStringLiteral("Width"), column.Width);
+    if (width > 0)
+        column.Width = width;
+    column.WordWrap =
+        ReadBool(ini, section, property + QStringLiteral("WordWrap"), column.WordWrap);
+}
+
+// A stored column is matched to the list by its field; without a field it
+// is taken for the column at its place in the list.
+void RestoreGrid(const TIniFile& ini, const QString& section, TDataGrid& grid) {
+    const QString prefix = GridPrefix(grid);
+    QVector<TGridColumn> columns = grid.Columns();
+    const QStringList places =
+        ini.ReadString(section, prefix + QStringLiteral("ColumnsIndex"), QString())
+            .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QVector<QPair<int, int>> placed; // display place, item
+    const int stored = int(std::max<qsizetype>(columns.size(), places.size()));
+    for (int n = 0; n < stored; ++n) {
+        const QString key = ItemKey(prefix, n);
+        int item = n;
+        if (ini.ValueExists(section, key)) {
+            const QString field = ini.ReadString(section, key, QString());
+            const auto found =
+                std::find_if(columns.cbegin(), columns.cend(), [&](const TGridColumn& column) {
+                    return column.FieldName.compare(field, Qt::CaseInsensitive) == 0;
+                });
+            item = found == columns.cend() ? -1 : int(found - columns.cbegin());
+        }
+        if (item < 0 || item >= columns.size())
+            continue;
+        RestoreColumn(ini, section, key + QLatin1Char('.'), columns[item]);
+        bool ok = false;
+        const int place = n < places.size() ? places.at(n).trimmed().toInt(&ok) : -1;
+        if (ok && place >= 0)
+            placed.append({place, item});
+    }
+    grid.SetColumns(columns);
+    if (placed.isEmpty())
+        return;
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QVector<int> order;
+    for (const auto& entry : std::as_const(placed))
+        if (!order.contains(entry.second))
+            order.append(entry.second);
+    for (const int item : grid.ColumnOrder())
+        if (!order.contains(item))
+            order.append(item);
+    grid.SetColumnOrder(order);
+}
+
 } // namespace
 
 TLayoutStore::TLayoutStore(const QString& fileName, const QString& section)
     : FFileName(fileName), FSection(section) {}
 
-void TLayoutStore::Save(const QMainWindow& window, const QTableView& grid) const {
-    QSettings ini(FFileName, QSettings::IniFormat);
-    ini.beginGroup(FSection);
-    const QRect frame = window.normalGeometry().isValid() ? window.normalGeometry() : window.geometry();
+void TLayoutStore::Save(const QMainWindow& window, const TDataGrid& grid) const {
+    TValues values;
+    const QRect frame =
+        window.normalGeometry().isValid() ? window.normalGeometry() : window.geometry();
     QWidget* focus = window.focusWidget();
-    ini.setValue(kWindow + QStringLiteral("ActiveControl"), focus ? focus->objectName() : QString());
-    ini.setValue(kWindow + QStringLiteral("Height"), frame.height());
-    ini.setValue(kWindow + QStringLiteral("Left"), frame.left());
-    ini.setValue(kWindow + QStringLiteral("PixelsPerInch"), window.logicalDpiY());
-    ini.setValue(kWindow + QStringLiteral("Top"), frame.top());
-    ini.setValue(kWindow + QStringLiteral("Width"), frame.width());
-    ini.setValue(kWindow + QStringLiteral("WindowState"), WindowStateCode(window.windowState()));
-    const QHeaderView* header = grid.horizontalHeader();
-    QStringList order;
-    for (int visual = 0; visual < header->count(); ++visual)
-        order << QString::number(header->logicalIndex(visual));
-    ini.setValue(kColumns + QStringLiteral("ColumnsIndex"), order.join(QLatin1Char(',')));
-    for (int column = 0; column < header->count(); ++column) {
-        const QString item = kColumns + QStringLiteral("<Item%1>.").arg(column + 1);
-        ini.setValue(item + QStringLiteral("Visible"), !header->isSectionHidden(column));
-        ini.setValue(item + QStringLiteral("Width"), header->sectionSize(column));
-    }
-    ini.endGroup();
-    ini.sync();
+    values.append(
+        {kWindow + QStringLiteral("ActiveControl"), focus ? focus->objectName() : QString()});
+    values.append({kWindow + QStringLiteral("Height"), QString::number(frame.height())});
+    values.append({kWindow + QStringLiteral("Left"), QString::number(frame.left())});
+    values.append(
+        {kWindow + QStringLiteral("PixelsPerInch"), QString::number(window.logicalDpiY())});
+    values.append({kWindow + QStringLiteral("Top"), QString::number(frame.top())});
+    values.append({kWindow + QStringLiteral("Width"), QString::number(frame.width())});
+    values.append({kWindow + QStringLiteral("WindowState"),
+                   QString::number(WindowStateCode(window.windowState()))});
+    SaveGrid(grid, values);
+    WriteSection(FFileName, FSection, values);
 }
 
-void TLayoutStore::Restore(QMainWindow& window, QTableView& grid) const {
+void TLayoutStore::Restore(QMainWindow& window, TDataGrid& grid) const {
     if (!QFileInfo::exists(FFileName))
         return;
-    QSettings ini(FFileName, QSettings::IniFormat);
-    if (!ini.childGroups().contains(FSection))
-        return;
-    ini.beginGroup(FSection);
-    const QRect stored(ini.value(kWindow + QStringLiteral("Left"), window.x()).toInt(),
-                       ini.value(kWindow + QStringLiteral("Top"), window.y()).toInt(),
-                       ini.value(kWindow + QStringLiteral("Width"), window.width()).toInt(),
-                       ini.value(kWindow + QStringLiteral("Height"), window.height()).toInt());
-    if (stored.width() > 0 && stored.height() > 0)
-        window.setGeometry(stored);
-    const int state = ini.value(kWindow + QStringLiteral("WindowState"), 0).toInt();
-    if (state == 2)
+    const TIniFile ini(FFileName);
+    const auto key = [](const char* name) { return kWindow + QLatin1String(name); };
+    if (ini.ValueExists(FSection, key("Width")) && ini.ValueExists(FSection, key("Height"))) {
+        const QRect stored(ini.ReadInteger(FSection, key("Left"), window.geometry().left()),
+                           ini.ReadInteger(FSection, key("Top"), window.geometry().top()),
+                           ini.ReadInteger(FSection, key("Width"), 0),
+                           ini.ReadInteger(FSection, key("Height"), 0));
+        if (stored.width() > 0 && stored.height() > 0)
+            window.setGeometry(stored);
+    }
+    if (ini.ReadInteger(FSection, key("WindowState"), 0) == 2)
         window.setWindowState(Qt::WindowMaximized);
-    const QString active = ini.value(kWindow + QStringLiteral("ActiveControl")).toString();
+    const QString active = ini.ReadString(FSection, key("ActiveControl"), QString());
     if (QWidget* control = active.isEmpty() ? nullptr : window.findChild<QWidget*>(active))
         control->setFocus();
-    QHeaderView* header = grid.horizontalHeader();
-    const QStringList order = ini.value(kColumns + QStringLiteral("ColumnsIndex")).toString().split(
-        QLatin1Char(','), Qt::SkipEmptyParts);
-    for (int visual = 0; visual < order.size() && visual < header->count(); ++visual) {
-        const int logical = order.at(visual).toInt();
-        if (logical >= 0 && logical < header->count())
-            header->moveSection(header->visualIndex(logical), visual);
-    }
-    for (int column = 0; column < header->count(); ++column) {
-        const QString item = kColumns + QStringLiteral("<Item%1>.").arg(column + 1);
-        header->setSectionHidden(column, !ini.value(item + QStringLiteral("Visible"), true).toBool());
-        const int width = ini.value(item + QStringLiteral("Width"), 0).toInt();
-        if (width > 0)
-            header->resizeSection(column, width);
-    }
-    ini.endGroup();
+    RestoreGrid(ini, FSection, grid);
 }

@@ -3,18 +3,23 @@
 #include <QString>
 
 class QMainWindow;
-class QTableView;
+class TDataGrid;
 
-// Saves and restores the main window's position and size and the journal
-// grid's columns in gui.ini, section "MainGrid". A missing file or section
-// leaves the layout as built.
+// Saves and restores a window's position and size and its grid's columns in
+// an INI file (gui.ini, section "MainGrid", for the main window). Keys are
+// written as they stand: "<P>.Width" for the window, and for the grid (named
+// by its object name, "DBGridEh") "DBGridEh.<P>.Columns.ColumnsIndex" and,
+// per column of its list, "DBGridEh.<P>.Columns.<ItemN>" (the field) and
+// "DBGridEh.<P>.Columns.<ItemN>.<Property>". Other sections of the file are
+// kept. A missing file, section or key leaves that part of the layout as
+// built.
 class TLayoutStore {
-public:
+  public:
     TLayoutStore(const QString& fileName, const QString& section);
-    void Save(const QMainWindow& window, const QTableView& grid) const;
-    void Restore(QMainWindow& window, QTableView& grid) const;
+    void Save(const QMainWindow& window, const TDataGrid& grid) const;
+    void Restore(QMainWindow& window, TDataGrid& grid) const;
 
-private:
+  private:
     QString FFileName;
     QString FSection;
 };

@@ -27,6 +27,7 @@ void TfrmMain::ConfigureJournalGrid() {
         return QColor(rgb.Red, rgb.Green, rgb.Blue);
     });
     FGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FGrid->SetAutoFitColWidths(true);
     PopupMenu = new QMenu(FGrid);
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
     ppCorrectedTo = PopupMenu->addAction(QStringLiteral("Corrected to..."));

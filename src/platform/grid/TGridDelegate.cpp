@@ -1,10 +1,22 @@
 #include "platform/grid/TGridDelegate.h"
 
+#include "platform/grid/TGridColumnsProxy.h"
+
 #include <QPainter>
 
 TGridDelegate::TGridDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
-void TGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void TGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (!index.data(TGridColumnsProxy::WordWrapRole).toBool())
+        option->features &= ~QStyleOptionViewItem::WrapText;
+    // The row's colour, painted beforehand, wins over a column's.
+    if (FRowColor)
+        option->backgroundBrush = Qt::NoBrush;
+}
+
+void TGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const {
     if (!FRowColor) {
         QStyledItemDelegate::paint(painter, option, index);
         return;

@@ -6,17 +6,22 @@
 
 // Paints a grid cell on the background its row's colour hook gives; a
 // selected row keeps its colour, a shade darker, with black text so it
-// stays readable.
+// stays readable. Only the columns marked for it wrap their text; the
+// others show one line that ends with an ellipsis when it does not fit.
 class TGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
-public:
+  public:
     using TRowColor = std::function<QColor(int row)>;
     explicit TGridDelegate(QObject* parent = nullptr);
     void SetRowColor(TRowColor hook) { FRowColor = std::move(hook); }
     bool HasRowColor() const { return bool(FRowColor); }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 
-private:
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+  private:
     TRowColor FRowColor;
 };
