@@ -81,6 +81,10 @@ void TCorrectedTo::SetCorrectedToInView(TMemTable& journal, const QString& chart
 
 void TCorrectedTo::MarkChart(TDatabase& database, const QString& collectionRef, const QString& noteId,
                              TMemTable* journal, const QString& chart, const QString& noteText) {
+    // A choice without a notice (the dialog listed none) writes no empty
+    // correction.
+    if (noteId.isEmpty() || collectionRef.isEmpty())
+        return;
     InWriteTransaction(database, [&] {
         TQuery mark(database, database.WriteTransaction(), kMarkByRef);
         mark.SetParam(QStringLiteral("NOTE_ID"), noteId);

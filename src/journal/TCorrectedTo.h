@@ -23,6 +23,7 @@ public:
     static void SetCorrectedToInView(TMemTable& journal, const QString& chart, const QString& text);
 
     // Marks one collection row and updates the journal rows of its chart.
+    // Without a notice or a collection row nothing changes.
     static void MarkChart(TDatabase& database, const QString& collectionRef, const QString& noteId,
                           TMemTable* journal, const QString& chart, const QString& noteText);
 

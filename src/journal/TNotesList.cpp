@@ -7,9 +7,13 @@
 
 namespace {
 
-// The expressions are compiled once for the process.
+// The expressions are compiled once for the process. The run of non-digits
+// before an entry's number is matched possessively: written as a repeated
+// group of runs ("([^\d]+)*") it matches the same texts, but a long run that
+// is not followed by "digits/" makes the engine try every way of splitting
+// it, exceed its match limit and lose the entries of the whole list.
 const TRegex& EntryExpression() {
-    static const TRegex expression(QStringLiteral("((([^\\d]+)*(\\d+))\\/(\\d+));*\\s*"), true);
+    static const TRegex expression(QStringLiteral("((([^\\d]*+)(\\d+))\\/(\\d+));*\\s*"), true);
     return expression;
 }
 
