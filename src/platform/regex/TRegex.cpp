@@ -42,8 +42,17 @@ TRegex::TMatch TRegex::Search(const QByteArray& subject, qsizetype start) const 
         return match;
     const int count = pcre2_match(d->Code, reinterpret_cast<PCRE2_SPTR>(subject.constData()),
                                   PCRE2_SIZE(subject.size()), PCRE2_SIZE(start), 0, d->MatchData, nullptr);
-    if (count <= 0)
+    if (count == PCRE2_ERROR_NOMATCH)
         return match;
+    if (count < 0) {
+        // A failing search (a match limit reached, malformed input) is an
+        // error, never taken for "no match".
+        PCRE2_UCHAR message[256];
+        pcre2_get_error_message(count, message, sizeof message);
+        throw EError(QStringLiteral("Regular expression search failed: %1")
+                         .arg(QString::fromUtf8(reinterpret_cast<const char*>(message))),
+                     QStringLiteral("ERegularExpressionError"));
+    }
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(d->MatchData);
     const uint32_t pairs = pcre2_get_ovector_count(d->MatchData);
     match.Found = true;
