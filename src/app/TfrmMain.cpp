@@ -34,10 +34,10 @@ TfrmMain::TfrmMain(const QString& programFolder, QWidget* parent)
     FGrid = new TDataGrid(this);
     FGrid->setObjectName(QStringLiteral("DBGridEh"));
     setCentralWidget(FGrid);
-    ConfigureJournalGrid();
     CreateMenus();
     CreateToolBar();
     CreateStatusBar();
+    ConfigureJournalGrid();
     resize(931, 499 + menuBar()->sizeHint().height() + ToolBar->height() + statusBar()->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
