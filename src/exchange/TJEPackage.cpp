@@ -194,6 +194,9 @@ void TJEPackage::LoadFromStream(QIODevice* stream) {
         if (!stream)
             throw EError(QStringLiteral("Stream read error"), QStringLiteral("EReadError"));
         const qint32 count = ReadInt32(*stream);
+        // A negative part count is damaged input, not an empty package.
+        if (count < 0)
+            throw EError(QStringLiteral("Stream read error"), QStringLiteral("EReadError"));
         for (qint32 i = 0; i < count; ++i) {
             const qint32 size = ReadInt32(*stream);
             const quint32 type = quint32(ReadInt32(*stream));
