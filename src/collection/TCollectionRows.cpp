@@ -7,28 +7,18 @@
 
 namespace {
 
-// Runs one statement in the write transaction (started before the protected
-// part), checks it touched exactly one row and commits; any failure rolls
-// back and passes on unchanged.
+// Runs one statement in the write transaction and checks it touched exactly
+// one row; any failure rolls back and passes on unchanged.
 template <typename SetParams>
 void WriteOneRow(TDatabase& database, const QString& statement, SetParams setParams, const QString& failure) {
-    TTransaction& transaction = database.WriteTransaction();
-    TQuery query(database, transaction, statement);
-    transaction.StartTransaction();
-    try {
+    TQuery query(database, database.WriteTransaction(), statement);
+    database.WriteTransaction().Run([&] {
         query.Prepare();
         setParams(query);
         query.ExecQuery();
         if (query.RowsAffected() != 1)
             throw TException(failure);
-        transaction.Commit();
-    } catch (...) {
-        try {
-            transaction.Rollback();
-        } catch (...) {
-        }
-        throw;
-    }
+    });
 }
 
 } // namespace

@@ -18,23 +18,6 @@ const QString kMarkByRef =
 const QString kMarkByChart = QStringLiteral(
     "UPDATE COLLECTION_REFS SET CORRECTED_TO = :NOTE_ID WHERE  (COLLECTION = :COLLECTION) and (CHART = :CHART);");
 
-// Runs work in the write transaction, committed once, rolled back on any
-// failure.
-template <typename Work> void InWriteTransaction(TDatabase& database, Work work) {
-    TTransaction& transaction = database.WriteTransaction();
-    transaction.StartTransaction();
-    try {
-        work();
-        transaction.Commit();
-    } catch (...) {
-        try {
-            transaction.Rollback();
-        } catch (...) {
-        }
-        throw;
-    }
-}
-
 // The journal keeps its current row; its display is suspended meanwhile.
 class TRowKeeper {
 public:
@@ -85,7 +68,7 @@ void TCorrectedTo::MarkChart(TDatabase& database, const QString& collectionRef, 
     // correction.
     if (noteId.isEmpty() || collectionRef.isEmpty())
         return;
-    InWriteTransaction(database, [&] {
+    database.WriteTransaction().Run([&] {
         TQuery mark(database, database.WriteTransaction(), kMarkByRef);
         mark.SetParam(QStringLiteral("NOTE_ID"), noteId);
         mark.SetParam(QStringLiteral("COLLECTION_REF"), collectionRef);
@@ -128,7 +111,7 @@ int TCorrectedTo::AutoCorrect(TDatabase& database, const QString& collection, co
     int marked = 0;
     TQuery notes(database, database.ReadTransaction(), AutoCorrectNotesStatement());
     notes.Prepare();
-    InWriteTransaction(database, [&] {
+    database.WriteTransaction().Run([&] {
         TQuery mark(database, database.WriteTransaction(), kMarkByChart);
         for (const QString& chart : charts) {
             QMap<qint64, QString> ids;

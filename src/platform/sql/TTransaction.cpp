@@ -86,3 +86,17 @@ void TTransaction::Rollback() {
     FDatabase.TransactionEnded(this);
     FDatabase.Client().Check(status);
 }
+
+void TTransaction::Run(const std::function<void()>& work) {
+    StartTransaction();
+    try {
+        work();
+        Commit();
+    } catch (...) {
+        try {
+            Rollback();
+        } catch (...) {
+        }
+        throw;
+    }
+}

@@ -3,6 +3,7 @@
 #include <ibase.h>
 
 #include <QStringList>
+#include <functional>
 
 class TDatabase;
 
@@ -18,6 +19,9 @@ public:
     void StartTransaction();
     void Commit();
     void Rollback();
+    // Starts the transaction, runs work and commits once; any failure rolls
+    // back and passes on unchanged (a failing rollback does not hide it).
+    void Run(const std::function<void()>& work);
     bool InTransaction() const { return FHandle != 0; }
     // A statement run on a transaction that starts itself (the read
     // transaction) opens it when needed; the write transaction must be started
