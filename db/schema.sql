@@ -303,4 +303,18 @@ BEGIN
     SELECT G.ID FROM GET_IDENTIFIER G INTO NEW.ID;
 END^
 
+/* Recomputes the selectivity of every index. The optimiser plans the
+   journal and the dialogs from these figures; after a package has loaded many
+   rows, figures taken on near-empty tables would make it scan whole tables
+   instead of starting from the period's issues. */
+CREATE PROCEDURE REFRESH_INDEX_STATISTICS
+AS
+  DECLARE INDEX_NAME VARCHAR(63);
+BEGIN
+  FOR SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES
+      WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0
+      INTO :INDEX_NAME DO
+    EXECUTE STATEMENT 'SET STATISTICS INDEX "' || INDEX_NAME || '"';
+END^
+
 SET TERM ; ^

@@ -103,6 +103,7 @@ protected:
     virtual void LoadFilter(int kind, QIODevice& stream);
     virtual void LoadTable(int kind, QIODevice& stream);
     void CheckDataBase() const;
+    void RefreshIndexStatistics();
     void FetchTable(const QString& statement, TMemDataSet& table);
     void FetchTableForPeriod(const QString& statement, TMemDataSet& table);
 

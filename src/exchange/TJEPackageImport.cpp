@@ -67,6 +67,19 @@ void TJEPackage::ImportTable(TQuery& query, int kind) {
     }
 }
 
+// The optimiser's figures are refreshed after every import so that the
+// journal's plan follows the data as it grows. They are only a hint: a
+// failure here leaves the imported data as committed and is not an import
+// failure.
+void TJEPackage::RefreshIndexStatistics() {
+    try {
+        TTransaction& transaction = FDataBase->WriteTransaction();
+        TQuery refresh(*FDataBase, transaction, QStringLiteral("EXECUTE PROCEDURE REFRESH_INDEX_STATISTICS;"));
+        transaction.Run([&] { refresh.ExecQuery(); });
+    } catch (...) {
+    }
+}
+
 void TJEPackage::ImportToDataBase() {
     try {
         CheckDataBase();
@@ -85,6 +98,7 @@ void TJEPackage::ImportToDataBase() {
             for (int i = 0; i < FPostFilters.size(); ++i)
                 ExecuteFilter(query, pkPostFilter, i);
             transaction.Commit();
+            RefreshIndexStatistics();
             Fire(OnImportToDbSuccess);
         } catch (...) {
             try {
