@@ -3,6 +3,7 @@
 
 #include "collection/TCollection.h"
 #include "platform/grid/TDataGrid.h"
+#include "platform/os/TDialogs.h"
 #include "platform/sql/TDatabase.h"
 
 #include <QAction>
@@ -44,6 +45,15 @@ void TfrmMain::ConfigureJournalGrid() {
     connect(tbPeriod, &QAction::triggered, this, &TfrmMain::tbPeriodClick);
     connect(tbAutoCorr, &QAction::triggered, this, &TfrmMain::tbAutoCorrClick);
     connect(tbOrderByChart, &QAction::triggered, this, &TfrmMain::OrderByClick);
+    // The journal's filter, printing and saving are not in this build yet;
+    // their buttons say so and leave the view as it was.
+    for (QAction* pending : {tbFilterOn, tbFilterOff, tbPrint, tbSaveAs})
+        connect(pending, &QAction::triggered, this, [this, pending] {
+            UpdateView();
+            TDialogs::Current().MessageDlg(
+                QStringLiteral("\"%1\" is not available in this version.").arg(pending->toolTip()),
+                TMsgDlgType::mtInformation, mbOK);
+        });
     connect(tbOrderByFolio, &QAction::triggered, this, &TfrmMain::OrderByClick);
 }
 
