@@ -71,28 +71,22 @@ void TCollection::SaveToDataBase() {
         }
     }
     try {
-        transaction.StartTransaction();
-        if (ClearBeforeImport)
-            ClearDataBaseRefs();
-        TQuery query(*FDataBase, transaction, kImportStatement);
-        query.Prepare();
-        for (const auto& chart : FCharts) {
-            query.SetParam(QStringLiteral("ID"), Text(FId));
-            query.SetParam(QStringLiteral("CAPTION"), Text(FCaption));
-            query.SetNull(QStringLiteral("DESCRIPTION"));
-            query.SetParam(QStringLiteral("CHART"), Text(chart->Id));
-            query.SetParam(QStringLiteral("EDITION"), Text(chart->Edition));
-            query.SetParam(QStringLiteral("CORRECTED_TO"), Text(chart->CorrectedTo));
-            query.ExecQuery();
-        }
-        transaction.Commit();
-    } catch (...) {
-        if (transaction.InTransaction()) {
-            try {
-                transaction.Rollback();
-            } catch (...) {
+        transaction.Run([&] {
+            if (ClearBeforeImport)
+                ClearDataBaseRefs();
+            TQuery query(*FDataBase, transaction, kImportStatement);
+            query.Prepare();
+            for (const auto& chart : FCharts) {
+                query.SetParam(QStringLiteral("ID"), Text(FId));
+                query.SetParam(QStringLiteral("CAPTION"), Text(FCaption));
+                query.SetNull(QStringLiteral("DESCRIPTION"));
+                query.SetParam(QStringLiteral("CHART"), Text(chart->Id));
+                query.SetParam(QStringLiteral("EDITION"), Text(chart->Edition));
+                query.SetParam(QStringLiteral("CORRECTED_TO"), Text(chart->CorrectedTo));
+                query.ExecQuery();
             }
-        }
+        });
+    } catch (...) {
         throw TCollectionException(QStringLiteral("Chart collection import failed!"));
     }
 }
