@@ -135,7 +135,9 @@ void TfrmMain::CreateMenus() {
     connect(mmCloseCollection, &QAction::triggered, this, &TfrmMain::mmCloseCollectionClick);
     connect(mmNewCollection, &QAction::triggered, this, &TfrmMain::mmNewCollectionClick);
     connect(mmDelCollection, &QAction::triggered, this, &TfrmMain::mmDelCollectionClick);
-    for (QAction* pending : {mmEditCollection, mmImpCollection, mmExpCollection, mmUpdateRuCatalog})
+    connect(mmImpCollection, &QAction::triggered, this, &TfrmMain::mmImpCollectionClick);
+    connect(mmExpCollection, &QAction::triggered, this, &TfrmMain::mmExpCollectionClick);
+    for (QAction* pending : {mmEditCollection, mmUpdateRuCatalog})
         connect(pending, &QAction::triggered, this, [pending] {
             TDialogs::Current().MessageDlg(
                 QStringLiteral("\"%1\" is not available in this version.").arg(pending->text()),

@@ -119,6 +119,8 @@ public slots:
     void ppCorrectedToClick();
     void tbAutoCorrClick();
     void tbLoadedIssuesClick();
+    void mmImpCollectionClick();
+    void mmExpCollectionClick();
 
 protected:
     void showEvent(QShowEvent* event) override;

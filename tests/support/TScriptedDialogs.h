@@ -23,19 +23,24 @@ public:
     QQueue<QString> FileNames;  // next file-dialog results; cancel when empty
     QList<Shown> Messages;
     QStringList FileDialogTitles;
+    QStringList FileDialogFilters;
+    QStringList ProposedFileNames; // of save dialogs
 
     int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
                    const QString& caption) override {
         Messages.append({text, type, buttons, caption});
         return Answers.isEmpty() ? int(mrOk) : Answers.dequeue();
     }
-    QString SaveFileName(const QString& title, const QString&, const QString&,
-                         const QString&) override {
+    QString SaveFileName(const QString& title, const QString&, const QString& fileName,
+                         const QString& filter) override {
         FileDialogTitles.append(title);
+        FileDialogFilters.append(filter);
+        ProposedFileNames.append(fileName);
         return FileNames.isEmpty() ? QString() : FileNames.dequeue();
     }
-    QString OpenFileName(const QString& title, const QString&, const QString&) override {
+    QString OpenFileName(const QString& title, const QString&, const QString& filter) override {
         FileDialogTitles.append(title);
+        FileDialogFilters.append(filter);
         return FileNames.isEmpty() ? QString() : FileNames.dequeue();
     }
 };
