@@ -1,5 +1,6 @@
 #include "cli/TBackupCommands.h"
 #include "cli/TCliApplication.h"
+#include "cli/TCollectionCommands.h"
 #include "cli/TJournalCommands.h"
 #include "cli/TPackageCommands.h"
 #include "platform/os/TProgramFolder.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     TBackupCommands::Register();
     TPackageCommands::Register();
     TJournalCommands::Register();
+    TCollectionCommands::Register();
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList arguments = app.arguments();

@@ -1,0 +1,49 @@
+#include "cli/TCollectionCommands.h"
+
+#include "cli/TCliApplication.h"
+#include "cli/TCliArguments.h"
+#include "cli/TCliContext.h"
+#include "collection/TCollectionRows.h"
+#include "collection/TCollectionTransfer.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// Tabs and line ends inside a value become one blank, so that every
+// collection stays one line of two fields.
+QString OneLine(QString text) {
+    static const QRegularExpression breaks(QStringLiteral("\\r\\n|[\\t\\r\\n]"));
+    return text.replace(breaks, QStringLiteral(" "));
+}
+
+} // namespace
+
+void TCollectionCommands::Register() {
+    auto& commands = TCliApplication::Commands();
+    commands.insert(QStringLiteral("collection list"), &TCollectionCommands::List);
+    commands.insert(QStringLiteral("collection export"), &TCollectionCommands::Export);
+    commands.insert(QStringLiteral("collection import"), &TCollectionCommands::Import);
+}
+
+void TCollectionCommands::List(TCliContext& context, const QStringList& arguments) {
+    const TCliArguments args(arguments, {});
+    args.ExpectPositional(0, QStringLiteral("collection list"));
+    for (const TCollectionRows::TRow& row : TCollectionRows::List(context.Connected()))
+        context.Out() << OneLine(row.Id) << '\t' << OneLine(row.Caption) << '\n';
+}
+
+void TCollectionCommands::Export(TCliContext& context, const QStringList& arguments) {
+    const TCliArguments args(arguments, {});
+    args.ExpectPositional(2, QStringLiteral("collection export"));
+    const TCollectionTransfer::TExported exported = TCollectionTransfer::Export(
+        context.Connected(), args.Positional(0, QStringLiteral("ID")), args.Positional(1, QStringLiteral("FILE")));
+    context.Out() << QStringLiteral("Collection \"%1\" successful exported!").arg(exported.Caption) << '\n';
+}
+
+void TCollectionCommands::Import(TCliContext& context, const QStringList& arguments) {
+    const TCliArguments args(arguments, {});
+    args.ExpectPositional(1, QStringLiteral("collection import"));
+    TCollectionTransfer::Import(context.Connected(), args.Positional(0, QStringLiteral("FILE")));
+    context.Out() << "Collection successful imported!\n";
+}
