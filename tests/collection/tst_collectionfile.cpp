@@ -373,6 +373,21 @@ private slots:
         QVERIFY2(failure.first().startsWith(expected), qPrintable(failure.first()));
     }
 
+    // The demonstration collection shipped with the program reads whole and
+    // is in the written form: writing it again gives the same bytes.
+    void shippedDemonstrationCollection() {
+        const QString file = QStringLiteral(VENDRA_TEST_DATA "/../../data/demo-collection.xml");
+        TCollection collection(nullptr);
+        collection.LoadFromFile(file);
+        QCOMPARE(collection.Id(), QStringLiteral("DEMO-VESSEL"));
+        QCOMPARE(collection.Caption(), QStringLiteral("Demonstration vessel"));
+        QCOMPARE(int(collection.Charts().size()), 300);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        collection.SaveToStream(&buffer);
+        QCOMPARE(buffer.data(), ReadBytes(file));
+    }
+
     // Identifier and caption notify only on a real change (after cutting);
     // Reset and loading notify nothing.
     void notifications_data() {

@@ -1,0 +1,52 @@
+// Feeds arbitrary bytes to the collection file reader. Every input must
+// either load or fail with "XML structure are wrong!"; an input that loads
+// must write back and load again to the same collection. Anything else (a
+// crash, a leak, a foreign exception, a hang) is a finding.
+
+#include "collection/TCollection.h"
+#include "diag/TCollectionException.h"
+
+#include <QBuffer>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+bool Same(const TCollection& a, const TCollection& b) {
+    if (a.Id() != b.Id() || a.Caption() != b.Caption() || a.Charts().size() != b.Charts().size())
+        return false;
+    for (size_t i = 0; i < a.Charts().size(); ++i) {
+        const TChartInfo& x = *a.Charts()[i];
+        const TChartInfo& y = *b.Charts()[i];
+        if (x.Id != y.Id || x.Number != y.Number || x.Edition != y.Edition || x.CorrectedTo != y.CorrectedTo)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    TCollection collection(nullptr);
+    QBuffer input;
+    input.setData(reinterpret_cast<const char*>(data), qsizetype(size));
+    input.open(QIODevice::ReadOnly);
+    try {
+        collection.LoadFromStream(&input);
+    } catch (const TCollectionException& e) {
+        if (e.Message() != QLatin1String("XML structure are wrong!"))
+            std::abort();
+        return 0;
+    }
+    QByteArray written;
+    QBuffer output(&written);
+    output.open(QIODevice::WriteOnly);
+    collection.SaveToStream(&output);
+    TCollection again(nullptr);
+    QBuffer reread(&written);
+    reread.open(QIODevice::ReadOnly);
+    again.LoadFromStream(&reread);
+    if (!Same(collection, again))
+        std::abort();
+    return 0;
+}
