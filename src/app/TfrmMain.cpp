@@ -38,6 +38,7 @@ TfrmMain::TfrmMain(const QString& programFolder, QWidget* parent)
     CreateToolBar();
     CreateStatusBar();
     ConfigureJournalGrid();
+    CreateCollectionDropDowns();
     resize(931, 499 + menuBar()->sizeHint().height() + ToolBar->height() + statusBar()->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -137,7 +138,8 @@ void TfrmMain::CreateMenus() {
     connect(mmDelCollection, &QAction::triggered, this, &TfrmMain::mmDelCollectionClick);
     connect(mmImpCollection, &QAction::triggered, this, &TfrmMain::mmImpCollectionClick);
     connect(mmExpCollection, &QAction::triggered, this, &TfrmMain::mmExpCollectionClick);
-    for (QAction* pending : {mmEditCollection, mmUpdateRuCatalog})
+    connect(mmEditCollection, &QAction::triggered, this, &TfrmMain::mmEditCollectionClick);
+    for (QAction* pending : {mmUpdateRuCatalog})
         connect(pending, &QAction::triggered, this, [pending] {
             TDialogs::Current().MessageDlg(
                 QStringLiteral("\"%1\" is not available in this version.").arg(pending->text()),

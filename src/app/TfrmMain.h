@@ -16,6 +16,8 @@ class TDatabase;
 class TDataGrid;
 class TFileWrapper;
 class TLogger;
+class TddfSelectEdition;
+class TddfSelectNote;
 
 // The main window: owns the database connection, the open collection, the
 // journal's period, sort order and admiralty, and derives its menus,
@@ -115,6 +117,7 @@ public slots:
     void mmCloseCollectionClick();
     void mmNewCollectionClick();
     void mmDelCollectionClick();
+    void mmEditCollectionClick();
     void tbPeriodClick();
     void ppCorrectedToClick();
     void tbAutoCorrClick();
@@ -136,6 +139,7 @@ private:
     void OpenAdmiralties();
     void CloseDataSets();
     void ConfigureJournalGrid();
+    void CreateCollectionDropDowns();
 
     QString FProgramFolder;
     QString FUDBConnString;
@@ -150,4 +154,7 @@ private:
     TLogger* FLogger = nullptr;
     TJournal FJournal;
     bool FLayoutRestored = false;
+    // The collection editor's drop-downs, one each for the run of the program.
+    TddfSelectEdition* FSelectEdition = nullptr;
+    TddfSelectNote* FSelectNote = nullptr;
 };

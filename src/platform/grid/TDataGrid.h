@@ -43,6 +43,10 @@ class TDataGrid : public QTableView, public TBusyIndicator {
     QString BusyCaption() const { return FBusyCaption; }
     bool IsBusy() const { return FBusy; }
     QString EmptyDataText() const { return FEmptyDataText; }
+    void SetEmptyDataText(const QString& text) {
+        FEmptyDataText = text;
+        viewport()->update();
+    }
     // "NO DATA" is drawn: no notice is up, and the table is closed or no row
     // is shown.
     bool EmptyDataShown() const;
