@@ -10,32 +10,32 @@ TChartLookup::TChartLookup(const QString& statement)
 TChartLookup::~TChartLookup() = default;
 
 QString TChartLookup::EditionsStatement() {
-    return QStringLiteral("SELECT * FROM EDITIONS WHERE CHART = :CHART_ID ORDER BY PUBLISHED DESC;");
+    return QStringLiteral(
+        "SELECT * FROM EDITIONS WHERE CHART = :CHART_ID ORDER BY PUBLISHED DESC;");
 }
 
 QString TChartLookup::NotesStatement() {
-    return QStringLiteral(
-        "SELECT\n"
-        "  NOTES.*,\n"
-        "  ISSUES.NUMBER ISSUE_NUMBER,\n"
-        "  ISSUES.\"YEAR\" as ISSUE_YEAR,\n"
-        "  NOTES.NUMBER||'/'||ISSUES.\"YEAR\" as CAPTION\n"
-        "FROM\n"
-        "  (SELECT\n"
-        "    NOTES.*\n"
-        "  FROM\n"
-        "    (SELECT\n"
-        "      NOTE\n"
-        "    FROM\n"
-        "      NOTE_REFS\n"
-        "    WHERE CHART = :CHART_ID) as NOTE_REFS\n"
-        "  JOIN\n"
-        "    NOTES\n"
-        "  ON NOTES.ID = NOTE_REFS.NOTE) as NOTES\n"
-        "JOIN\n"
-        "  ISSUES\n"
-        "ON NOTES.ISSUE = ISSUES.ID\n"
-        "ORDER BY ISSUES.\"YEAR\" DESC, ISSUES.NUMBER DESC, NOTES.NUMBER DESC");
+    return QStringLiteral("SELECT\n"
+                          "  NOTES.*,\n"
+                          "  ISSUES.NUMBER ISSUE_NUMBER,\n"
+                          "  ISSUES.\"YEAR\" as ISSUE_YEAR,\n"
+                          "  NOTES.NUMBER||'/'||ISSUES.\"YEAR\" as CAPTION\n"
+                          "FROM\n"
+                          "  (SELECT\n"
+                          "    NOTES.*\n"
+                          "  FROM\n"
+                          "    (SELECT\n"
+                          "      NOTE\n"
+                          "    FROM\n"
+                          "      NOTE_REFS\n"
+                          "    WHERE CHART = :CHART_ID) as NOTE_REFS\n"
+                          "  JOIN\n"
+                          "    NOTES\n"
+                          "  ON NOTES.ID = NOTE_REFS.NOTE) as NOTES\n"
+                          "JOIN\n"
+                          "  ISSUES\n"
+                          "ON NOTES.ISSUE = ISSUES.ID\n"
+                          "ORDER BY ISSUES.\"YEAR\" DESC, ISSUES.NUMBER DESC, NOTES.NUMBER DESC");
 }
 
 void TChartLookup::SetDataBase(TDatabase* value) {

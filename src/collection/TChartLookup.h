@@ -12,7 +12,7 @@ class TMemTable;
 // Changing the connection or the chart closes the list and reopens it if it
 // was open; setting the value already held changes nothing.
 class TChartLookup {
-public:
+  public:
     explicit TChartLookup(const QString& statement);
     ~TChartLookup();
     TChartLookup(const TChartLookup&) = delete;
@@ -45,7 +45,7 @@ public:
     TMemTable& Rows() { return *FRows; }
     const TMemTable& Rows() const { return *FRows; }
 
-private:
+  private:
     QString FStatement;
     TDatabase* FDataBase = nullptr;
     QString FChart;

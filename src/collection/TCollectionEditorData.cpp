@@ -18,7 +18,9 @@ const QString kCorrectedTo = QStringLiteral("CORRECTED_TO");
 const QString kPublished = QStringLiteral("PUBLISHED");
 const QString kCorrectedToNo = QStringLiteral("CORRECTEDTO_NO");
 
-QString BusyWriting() { return QStringLiteral("DataBase already used for writing!"); }
+QString BusyWriting() {
+    return QStringLiteral("DataBase already used for writing!");
+}
 
 // Suspends a table's notifications for a scope; the grid hears of
 // everything at once at its end.
@@ -85,34 +87,33 @@ TTransaction* TCollectionEditorData::UpdateTransaction() const {
 // Statements.
 
 QString TCollectionEditorData::CatalogStatement() {
-    return QStringLiteral(
-        "SELECT\n"
-        "  CHARTS.*,\n"
-        "  CHART_PREFIX||CHART_NUMBER||CHART_SUFFIX as CHART_NO,\n"
-        "  FOLIOS.FOLIO_NUMBER,\n"
-        "  FOLIOS.FOLIO_SUFFIX,\n"
-        "  FOLIO_NUMBER||FOLIO_SUFFIX as FOLIO_NO\n"
-        "FROM\n"
-        "  (SELECT\n"
-        "    ID as CHART_ID,\n"
-        "    FOLIO as FOLIO_ID,\n"
-        "    PREFIX as CHART_PREFIX,\n"
-        "    NUMBER as CHART_NUMBER,\n"
-        "    SUFFIX as CHART_SUFFIX,\n"
-        "    CAPTION as CHART_CAPTION\n"
-        "  FROM\n"
-        "    CHARTS\n"
-        "  WHERE (VISIBLE > 0) and (TERMINATED=0)) as CHARTS\n"
-        "JOIN\n"
-        "  (SELECT\n"
-        "    ID as FOLIO_ID,\n"
-        "    NUMBER as FOLIO_NUMBER,\n"
-        "    SUFFIX as FOLIO_SUFFIX\n"
-        "  FROM\n"
-        "    FOLIOS\n"
-        "  WHERE ADMIRALTY = :ADMIRALTY_ID) as FOLIOS\n"
-        "ON FOLIOS.FOLIO_ID = CHARTS.FOLIO_ID\n"
-        "order BY CHART_NUMBER, CHART_SUFFIX, FOLIO_NUMBER, FOLIO_SUFFIX");
+    return QStringLiteral("SELECT\n"
+                          "  CHARTS.*,\n"
+                          "  CHART_PREFIX||CHART_NUMBER||CHART_SUFFIX as CHART_NO,\n"
+                          "  FOLIOS.FOLIO_NUMBER,\n"
+                          "  FOLIOS.FOLIO_SUFFIX,\n"
+                          "  FOLIO_NUMBER||FOLIO_SUFFIX as FOLIO_NO\n"
+                          "FROM\n"
+                          "  (SELECT\n"
+                          "    ID as CHART_ID,\n"
+                          "    FOLIO as FOLIO_ID,\n"
+                          "    PREFIX as CHART_PREFIX,\n"
+                          "    NUMBER as CHART_NUMBER,\n"
+                          "    SUFFIX as CHART_SUFFIX,\n"
+                          "    CAPTION as CHART_CAPTION\n"
+                          "  FROM\n"
+                          "    CHARTS\n"
+                          "  WHERE (VISIBLE > 0) and (TERMINATED=0)) as CHARTS\n"
+                          "JOIN\n"
+                          "  (SELECT\n"
+                          "    ID as FOLIO_ID,\n"
+                          "    NUMBER as FOLIO_NUMBER,\n"
+                          "    SUFFIX as FOLIO_SUFFIX\n"
+                          "  FROM\n"
+                          "    FOLIOS\n"
+                          "  WHERE ADMIRALTY = :ADMIRALTY_ID) as FOLIOS\n"
+                          "ON FOLIOS.FOLIO_ID = CHARTS.FOLIO_ID\n"
+                          "order BY CHART_NUMBER, CHART_SUFFIX, FOLIO_NUMBER, FOLIO_SUFFIX");
 }
 
 QString TCollectionEditorData::OnBoardStatement() {
@@ -146,13 +147,15 @@ QString TCollectionEditorData::OnBoardStatement() {
         "          CHARTS.FOLIO as FOLIO_ID,\n"
         "          IIF(CHARTS.terminated > 0, 'YES', '') as TERMINATED\n"
         "        FROM\n"
-        "          (SELECT ID as REF_ID, CHART as CHART_ID, EDITION as EDITION_ID, CORRECTED_TO, COLLECTION as "
+        "          (SELECT ID as REF_ID, CHART as CHART_ID, EDITION as EDITION_ID, CORRECTED_TO, "
+        "COLLECTION as "
         "COLLECTION_ID FROM COLLECTION_REFS WHERE COLLECTION = :COLLECTION_ID) as COLLECTION\n"
         "        JOIN\n"
         "          CHARTS\n"
         "        ON COLLECTION.CHART_ID = CHARTS.ID) as COLLECTION\n"
         "      JOIN\n"
-        "        (SELECT ID as FOLIO_ID, NUMBER||SUFFIX as FOLIO_No, NUMBER, SUFFIX FROM FOLIOS WHERE ADMIRALTY = "
+        "        (SELECT ID as FOLIO_ID, NUMBER||SUFFIX as FOLIO_No, NUMBER, SUFFIX FROM FOLIOS "
+        "WHERE ADMIRALTY = "
         ":ADMIRALTY_ID) as FOLIOS\n"
         "      ON COLLECTION.FOLIO_ID = FOLIOS.FOLIO_ID) as COLLECTION\n"
         "    LEFT OUTER JOIN\n"
@@ -167,8 +170,8 @@ QString TCollectionEditorData::OnBoardStatement() {
 }
 
 QString TCollectionEditorData::FoliosStatement() {
-    return QStringLiteral(
-        "SELECT ID, NUMBER||SUFFIX as FOLIO_No FROM FOLIOS WHERE ADMIRALTY = :ADMIRALTY_ID ORDER BY NUMBER, SUFFIX;");
+    return QStringLiteral("SELECT ID, NUMBER||SUFFIX as FOLIO_No FROM FOLIOS WHERE ADMIRALTY = "
+                          ":ADMIRALTY_ID ORDER BY NUMBER, SUFFIX;");
 }
 
 // Loading.
@@ -281,7 +284,8 @@ template <typename F> void TCollectionEditorData::ForEveryRow(F f) {
 bool TCollectionEditorData::IsOnBoard(const QString& chart) {
     const int field = FOnBoard->FieldIndex(kChartId);
     bool found = false;
-    ForEveryRow([&](int r) { found = found || FOnBoard->RecordValue(r, field).toString() == chart; });
+    ForEveryRow(
+        [&](int r) { found = found || FOnBoard->RecordValue(r, field).toString() == chart; });
     return found;
 }
 
@@ -291,7 +295,8 @@ QString TCollectionEditorData::NewIdentifier() {
         throw TException(failure);
     QString id;
     try {
-        TQuery query(*FDataBase, FDataBase->ReadTransaction(), QStringLiteral("Select * FROM GET_IDENTIFIER;"));
+        TQuery query(*FDataBase, FDataBase->ReadTransaction(),
+                     QStringLiteral("Select * FROM GET_IDENTIFIER;"));
         query.ExecQuery();
         if (!query.Eof())
             id = query.AsString(QStringLiteral("ID")).left(20);
@@ -326,7 +331,8 @@ bool TCollectionEditorData::Include() {
         FOnBoard->Post();
     } catch (...) {
         FOnBoard->Cancel();
-        throw TException::CreateFmt(QStringLiteral("Chart \"%s\" can not be added to the collection!"), {chartNo});
+        throw TException::CreateFmt(
+            QStringLiteral("Chart \"%s\" can not be added to the collection!"), {chartNo});
     }
     return true;
 }
@@ -383,11 +389,12 @@ QStringList TCollectionEditorData::SortKeys(const QString& field) {
     if (name == QLatin1String("CHART_NO"))
         return {QStringLiteral("CHART_NUMBER"), QStringLiteral("CHART_SUFFIX")};
     if (name == QLatin1String("FOLIO_NO"))
-        return {QStringLiteral("FOLIO_NUMBER"), QStringLiteral("FOLIO_SUFFIX"), QStringLiteral("CHART_NUMBER"),
-                QStringLiteral("CHART_SUFFIX")};
-    if (name == QLatin1String("TERMINATED"))
-        return {QStringLiteral("TERMINATED"), QStringLiteral("FOLIO_NUMBER"), QStringLiteral("FOLIO_SUFFIX"),
+        return {QStringLiteral("FOLIO_NUMBER"), QStringLiteral("FOLIO_SUFFIX"),
                 QStringLiteral("CHART_NUMBER"), QStringLiteral("CHART_SUFFIX")};
+    if (name == QLatin1String("TERMINATED"))
+        return {QStringLiteral("TERMINATED"), QStringLiteral("FOLIO_NUMBER"),
+                QStringLiteral("FOLIO_SUFFIX"), QStringLiteral("CHART_NUMBER"),
+                QStringLiteral("CHART_SUFFIX")};
     return {};
 }
 
@@ -433,11 +440,14 @@ void TCollectionEditorData::Save(TBusyIndicator* busy) {
     TTransaction& transaction = FDataBase->WriteTransaction();
     if (transaction.InTransaction())
         throw TException(BusyWriting());
-    TQuery clear(*FDataBase, transaction,
-                 QStringLiteral("EXECUTE PROCEDURE CLEAR_COLLECTION :COLLECTION_ID, :ADMIRALTY_ID;"));
-    TQuery add(*FDataBase, transaction,
-               QStringLiteral("EXECUTE PROCEDURE ADD_CHART_TO_COLL :REF_ID, :COLLECTION_ID, :CHART_ID, :EDITION_ID, "
-                              ":CORRECTED_TO;"));
+    TQuery clear(
+        *FDataBase, transaction,
+        QStringLiteral("EXECUTE PROCEDURE CLEAR_COLLECTION :COLLECTION_ID, :ADMIRALTY_ID;"));
+    TQuery add(
+        *FDataBase, transaction,
+        QStringLiteral(
+            "EXECUTE PROCEDURE ADD_CHART_TO_COLL :REF_ID, :COLLECTION_ID, :CHART_ID, :EDITION_ID, "
+            ":CORRECTED_TO;"));
     transaction.Run([&] {
         clear.SetParam(kCollectionId, FCollection);
         clear.SetParam(QStringLiteral("ADMIRALTY_ID"), FAdmiralty);

@@ -22,7 +22,7 @@ class TTransaction;
 // nothing shown belongs to another collection and Save cannot replace the
 // stored charts with a partial list.
 class TCollectionEditorData {
-public:
+  public:
     TCollectionEditorData();
     ~TCollectionEditorData();
     TCollectionEditorData(const TCollectionEditorData&) = delete;
@@ -101,7 +101,7 @@ public:
     // Rolls the write transaction back if it is active.
     void ReleaseWriteTransaction();
 
-private:
+  private:
     void Unload();
     QString CurrentRef() const;
     // Runs f over every row, with the filter switched off meanwhile if one

@@ -76,8 +76,9 @@ QString Condition(const TMemFieldDef& def, const QString& text) {
     case TMemValue::TKind::Date:
     case TMemValue::TKind::DateTime: {
         const QDate date = ReadDate(text.trimmed());
-        return date.isValid() ? QStringLiteral("%1 = %2").arg(field, Quoted(date.toString(Qt::ISODate)))
-                              : QStringLiteral("false");
+        return date.isValid()
+                   ? QStringLiteral("%1 = %2").arg(field, Quoted(date.toString(Qt::ISODate)))
+                   : QStringLiteral("false");
     }
     default:
         return QStringLiteral("%1 = %2").arg(field, Quoted(text));

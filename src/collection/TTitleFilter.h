@@ -17,7 +17,7 @@ class TMemTable;
 // or as "yyyy-MM-dd" or "dd.MM.yyyy". A text that cannot be such a value keeps
 // no row.
 class TTitleFilter {
-public:
+  public:
     explicit TTitleFilter(TMemTable& table);
 
     // Sets the text of one column (an empty text removes its condition) and
@@ -38,7 +38,7 @@ public:
     // A value as the grids show it.
     static QString DisplayText(const QVariant& value);
 
-private:
+  private:
     void Apply();
 
     TMemTable& FTable;

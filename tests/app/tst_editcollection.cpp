@@ -50,7 +50,8 @@ void SeedCharts(TJournalWindowFixture& fixture) {
     seed.AddNotice(2020, 10, QStringLiteral("45"), {QStringLiteral("C100")}); // N2
     seed.Import();
     seed.Execute(QStringLiteral("UPDATE CHARTS SET TERMINATED = 1 WHERE ID = 'C400'"));
-    seed.OnBoard(QStringLiteral("A"), QStringLiteral("C100"), QStringLiteral("E100-20150603"), QStringLiteral("N1"));
+    seed.OnBoard(QStringLiteral("A"), QStringLiteral("C100"), QStringLiteral("E100-20150603"),
+                 QStringLiteral("N1"));
     seed.OnBoard(QStringLiteral("A"), QStringLiteral("C20"), QString());
     seed.OnBoard(QStringLiteral("A"), QStringLiteral("C400"), QString());
     seed.OnBoard(QStringLiteral("A"), QStringLiteral("C77"), QString());
@@ -61,7 +62,8 @@ void SeedCharts(TJournalWindowFixture& fixture) {
 std::unique_ptr<TfrmMain> ConnectedOnGB(TJournalWindowFixture& fixture) {
     auto w = fixture.Connected();
     for (QAction* action : w->mmAdmiralties->actions())
-        if (auto* item = qobject_cast<TAdmiraltyMenuItem*>(action); item && item->Admiralty() == "GB")
+        if (auto* item = qobject_cast<TAdmiraltyMenuItem*>(action);
+            item && item->Admiralty() == "GB")
             item->trigger();
     return w;
 }
@@ -70,13 +72,15 @@ std::unique_ptr<TfrmMain> ConnectedOnGB(TJournalWindowFixture& fixture) {
 // sorted; "<null>" for none.
 QStringList Stored(TDatabase& db, const QString& collection) {
     TQuery query(db, db.ReadTransaction(),
-                 QStringLiteral("SELECT CHART, COALESCE(EDITION, '<null>'), COALESCE(CORRECTED_TO, '<null>') "
-                                "FROM COLLECTION_REFS WHERE COLLECTION = '%1'")
+                 QStringLiteral(
+                     "SELECT CHART, COALESCE(EDITION, '<null>'), COALESCE(CORRECTED_TO, '<null>') "
+                     "FROM COLLECTION_REFS WHERE COLLECTION = '%1'")
                      .arg(collection));
     QStringList rows;
     for (query.ExecQuery(); !query.Eof(); query.Next())
-        rows << QStringLiteral("%1|%2|%3").arg(query.Value(0).toString(), query.Value(1).toString(),
-                                               query.Value(2).toString());
+        rows << QStringLiteral("%1|%2|%3")
+                    .arg(query.Value(0).toString(), query.Value(1).toString(),
+                         query.Value(2).toString());
     rows.sort();
     return rows;
 }
@@ -88,17 +92,20 @@ QStringList Shown(const TDataGrid* grid, const QStringList& fields) {
     for (int row = 0; row < grid->model()->rowCount(); ++row) {
         QStringList cells;
         for (const QString& field : fields)
-            cells << TTitleFilter::DisplayText(table->RecordValue(grid->RecordOf(row), table->FieldIndex(field)));
+            cells << TTitleFilter::DisplayText(
+                table->RecordValue(grid->RecordOf(row), table->FieldIndex(field)));
         rows << cells.join(QLatin1Char('|'));
     }
     return rows;
 }
 
 // The centre of the grid cell showing a chart's row in a field's column.
-QPoint CellOf(const TDataGrid* grid, const QString& chart, const QString& field = QStringLiteral("CHART_NO")) {
+QPoint CellOf(const TDataGrid* grid, const QString& chart,
+              const QString& field = QStringLiteral("CHART_NO")) {
     const TMemTable* table = grid->DataSource();
     for (int row = 0; row < grid->model()->rowCount(); ++row)
-        if (table->RecordValue(grid->RecordOf(row), table->FieldIndex(QStringLiteral("CHART_ID"))).toString() == chart)
+        if (table->RecordValue(grid->RecordOf(row), table->FieldIndex(QStringLiteral("CHART_ID")))
+                .toString() == chart)
             return grid->visualRect(grid->model()->index(row, table->FieldIndex(field))).center();
     return {-1, -1};
 }
@@ -149,8 +156,9 @@ TModalScript::Step OnEditor(std::function<void(TfmEditCollection&)> step) {
     };
 }
 
-const QStringList kOnBoard{QStringLiteral("CHART_NO"), QStringLiteral("FOLIO_NO"), QStringLiteral("PUBLISHED"),
-                           QStringLiteral("CORRECTEDTO_NO"), QStringLiteral("TERMINATED")};
+const QStringList kOnBoard{QStringLiteral("CHART_NO"), QStringLiteral("FOLIO_NO"),
+                           QStringLiteral("PUBLISHED"), QStringLiteral("CORRECTEDTO_NO"),
+                           QStringLiteral("TERMINATED")};
 
 } // namespace
 
@@ -158,16 +166,16 @@ const QStringList kOnBoard{QStringLiteral("CHART_NO"), QStringLiteral("FOLIO_NO"
 class TEditCollectionTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     // The command asks for a collection and edits it for the current
     // admiralty; a cancelled choice opens nothing.
     void editCommand_data() {
         QTest::addColumn<bool>("choose");
         QTest::addColumn<int>("row");
         QTest::addColumn<QStringList>("onBoard");
-        QTest::newRow("collection A") << true << 0
-                                      << QStringList({"100|1|" + Day(2015, 6, 3) + "|123/2019|", "20|2|||",
-                                                      "400|1|||YES"});
+        QTest::newRow("collection A")
+            << true << 0
+            << QStringList({"100|1|" + Day(2015, 6, 3) + "|123/2019|", "20|2|||", "400|1|||YES"});
         QTest::newRow("collection B") << true << 1 << QStringList({"20|2|||"});
         QTest::newRow("chooser cancelled") << false << 0 << QStringList();
     }
@@ -187,7 +195,8 @@ private slots:
                  QVERIFY(!editor.parentWidget());
                  QCOMPARE(editor.Admiralty(), QStringLiteral("GB"));
                  QCOMPARE(editor.DataBase(), &w->Database());
-                 QCOMPARE(Shown(editor.dbgCatalog, {QStringLiteral("CHART_NO"), QStringLiteral("FOLIO_NO")}),
+                 QCOMPARE(Shown(editor.dbgCatalog,
+                                {QStringLiteral("CHART_NO"), QStringLiteral("FOLIO_NO")}),
                           QStringList({"20|2", "100|1", "300|1"}));
                  shown = Shown(editor.gOnBoard, kOnBoard);
                  QVERIFY(!editor.gOnBoard->EmptyDataShown());
@@ -196,8 +205,9 @@ private slots:
              })});
         w->mmEditCollection->trigger();
         QCOMPARE(script.Unexpected, QStringList());
-        QCOMPARE(script.Seen, choose ? QStringList({"Select collection...", "Edit note collection..."})
-                                     : QStringList({"Select collection..."}));
+        QCOMPARE(script.Seen, choose
+                                  ? QStringList({"Select collection...", "Edit note collection..."})
+                                  : QStringList({"Select collection..."}));
         shown.sort();
         QCOMPARE(shown, onBoard);
     }
@@ -237,26 +247,30 @@ private slots:
         auto w = ConnectedOnGB(fixture);
         TDatabase& db = w->Database();
         int result = -1;
-        TModalScript script({Choose(0), OnEditor([&](TfmEditCollection& editor) {
-                                 ClickRow(editor.gOnBoard, QStringLiteral("C20"));
-                                 editor.RemoveBtn->click();
-                                 db.WriteTransaction().StartTransaction();
-                                 TQuery insert(db, db.WriteTransaction(),
-                                               QStringLiteral("INSERT INTO COLLECTIONS (ID, CAPTION) VALUES ('X', 'X')"));
-                                 insert.ExecQuery();
-                                 if (way == "button")
-                                     editor.btnClose->click();
-                                 else if (way == "escape")
-                                     QTest::keyClick(&editor, Qt::Key_Escape);
-                                 else
-                                     editor.close();
-                                 result = editor.result();
-                             })});
+        TModalScript script(
+            {Choose(0), OnEditor([&](TfmEditCollection& editor) {
+                 ClickRow(editor.gOnBoard, QStringLiteral("C20"));
+                 editor.RemoveBtn->click();
+                 db.WriteTransaction().StartTransaction();
+                 TQuery insert(
+                     db, db.WriteTransaction(),
+                     QStringLiteral("INSERT INTO COLLECTIONS (ID, CAPTION) VALUES ('X', 'X')"));
+                 insert.ExecQuery();
+                 if (way == "button")
+                     editor.btnClose->click();
+                 else if (way == "escape")
+                     QTest::keyClick(&editor, Qt::Key_Escape);
+                 else
+                     editor.close();
+                 result = editor.result();
+             })});
         w->mmEditCollectionClick();
         QCOMPARE(script.Unexpected, QStringList());
         QCOMPARE(result, int(QDialog::Rejected));
         QVERIFY(!db.WriteTransaction().InTransaction());
-        QCOMPARE(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM COLLECTIONS WHERE ID = 'X'")).toInt(), 0);
+        QCOMPARE(
+            Scalar(db, QStringLiteral("SELECT COUNT(*) FROM COLLECTIONS WHERE ID = 'X'")).toInt(),
+            0);
         QCOMPARE(Stored(db, "A").size(), 4);
     }
 
@@ -268,12 +282,14 @@ private slots:
         auto w = ConnectedOnGB(fixture);
         TDatabase& db = w->Database();
         TModalScript script({Choose(0), OnEditor([&](TfmEditCollection& editor) {
-                                 DoubleClick(editor.dbgCatalog->viewport(), CellOf(editor.dbgCatalog, QStringLiteral("C300")));
+                                 DoubleClick(editor.dbgCatalog->viewport(),
+                                             CellOf(editor.dbgCatalog, QStringLiteral("C300")));
                                  ClickRow(editor.dbgCatalog, QStringLiteral("C20"));
                                  editor.IncludeBtn->click(); // on board already
                                  ClickRow(editor.gOnBoard, QStringLiteral("C400"));
                                  editor.RemoveBtn->click();
-                                 QStringList shown = Shown(editor.gOnBoard, {QStringLiteral("CHART_NO")});
+                                 QStringList shown =
+                                     Shown(editor.gOnBoard, {QStringLiteral("CHART_NO")});
                                  shown.sort();
                                  QCOMPARE(shown, QStringList({"100", "20", "300"}));
                                  QVERIFY(editor.btnSave->isDefault());
@@ -284,8 +300,8 @@ private slots:
                              })});
         w->mmEditCollectionClick();
         QCOMPARE(script.Unexpected, QStringList());
-        QCOMPARE(Stored(db, "A"), QStringList({"C100|E100-20150603|N1", "C20|<null>|<null>", "C300|<null>|<null>",
-                                               "C77|<null>|<null>"}));
+        QCOMPARE(Stored(db, "A"), QStringList({"C100|E100-20150603|N1", "C20|<null>|<null>",
+                                               "C300|<null>|<null>", "C77|<null>|<null>"}));
     }
 
     // The "Published" cell's buttons choose an edition from the drop-down
@@ -300,49 +316,55 @@ private slots:
         auto* notes = w->findChild<TddfSelectNote*>();
         QVERIFY(editions && notes);
         QStringList steps;
-        TModalScript script({Choose(0), OnEditor([&](TfmEditCollection& editor) {
-                                 TDataGrid* grid = editor.gOnBoard;
-                                 const TMemTable& onBoard = editor.Data().OnBoard();
-                                 ClickRow(grid, QStringLiteral("C100"));
-                                 const auto row = [&] {
-                                     return Shown(grid, kOnBoard).at(grid->RowOf(onBoard.RecNo()));
-                                 };
-                                 const auto click = [&](const QString& field, int button) {
-                                     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                                                       editor.CellButtonRect(field, button).center());
-                                 };
-                                 // Edition: the list, newest first; a double-click chooses.
-                                 click(QStringLiteral("PUBLISHED"), 0);
-                                 QVERIFY(editions->isVisible());
-                                 QCOMPARE(editions->Chart(), QStringLiteral("C100"));
-                                 QCOMPARE(Items(editions->List), QStringList({Day(2019, 1, 1), Day(2015, 6, 3)}));
-                                 DoubleClick(editions->List->viewport(), editions->List->visualItemRect(editions->List->item(0)).center());
-                                 QVERIFY(!editions->isVisible());
-                                 QVERIFY(editions->Accepted());
-                                 steps << row() + QStringLiteral(" ") + onBoard.AsString(QStringLiteral("EDITION_ID"));
-                                 // Closed without a choice: unchanged.
-                                 click(QStringLiteral("PUBLISHED"), 0);
-                                 QVERIFY(editions->isVisible());
-                                 editions->close();
-                                 QVERIFY(!editions->Accepted());
-                                 steps << row();
-                                 // Clearing.
-                                 click(QStringLiteral("PUBLISHED"), 1);
-                                 steps << row() + QStringLiteral(" ") + onBoard.AsString(QStringLiteral("EDITION_ID"));
-                                 // Correction: closed by its button, then chosen.
-                                 click(QStringLiteral("CORRECTEDTO_NO"), 0);
-                                 QVERIFY(notes->isVisible());
-                                 QCOMPARE(Items(notes->List), QStringList({"45/2020", "123/2019"}));
-                                 notes->CloseBtn->click();
-                                 QVERIFY(!notes->isVisible());
-                                 steps << row();
-                                 click(QStringLiteral("CORRECTEDTO_NO"), 0);
-                                 DoubleClick(notes->List->viewport(), notes->List->visualItemRect(notes->List->item(0)).center());
-                                 QVERIFY(!notes->isVisible());
-                                 steps << row() + QStringLiteral(" ") + onBoard.AsString(QStringLiteral("CORRECTED_TO"));
-                                 editor.btnSave->click();
-                                 editor.btnClose->click();
-                             })});
+        TModalScript script(
+            {Choose(0), OnEditor([&](TfmEditCollection& editor) {
+                 TDataGrid* grid = editor.gOnBoard;
+                 const TMemTable& onBoard = editor.Data().OnBoard();
+                 ClickRow(grid, QStringLiteral("C100"));
+                 const auto row = [&] {
+                     return Shown(grid, kOnBoard).at(grid->RowOf(onBoard.RecNo()));
+                 };
+                 const auto click = [&](const QString& field, int button) {
+                     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                                       editor.CellButtonRect(field, button).center());
+                 };
+                 // Edition: the list, newest first; a double-click chooses.
+                 click(QStringLiteral("PUBLISHED"), 0);
+                 QVERIFY(editions->isVisible());
+                 QCOMPARE(editions->Chart(), QStringLiteral("C100"));
+                 QCOMPARE(Items(editions->List), QStringList({Day(2019, 1, 1), Day(2015, 6, 3)}));
+                 DoubleClick(editions->List->viewport(),
+                             editions->List->visualItemRect(editions->List->item(0)).center());
+                 QVERIFY(!editions->isVisible());
+                 QVERIFY(editions->Accepted());
+                 steps << row() + QStringLiteral(" ") +
+                              onBoard.AsString(QStringLiteral("EDITION_ID"));
+                 // Closed without a choice: unchanged.
+                 click(QStringLiteral("PUBLISHED"), 0);
+                 QVERIFY(editions->isVisible());
+                 editions->close();
+                 QVERIFY(!editions->Accepted());
+                 steps << row();
+                 // Clearing.
+                 click(QStringLiteral("PUBLISHED"), 1);
+                 steps << row() + QStringLiteral(" ") +
+                              onBoard.AsString(QStringLiteral("EDITION_ID"));
+                 // Correction: closed by its button, then chosen.
+                 click(QStringLiteral("CORRECTEDTO_NO"), 0);
+                 QVERIFY(notes->isVisible());
+                 QCOMPARE(Items(notes->List), QStringList({"45/2020", "123/2019"}));
+                 notes->CloseBtn->click();
+                 QVERIFY(!notes->isVisible());
+                 steps << row();
+                 click(QStringLiteral("CORRECTEDTO_NO"), 0);
+                 DoubleClick(notes->List->viewport(),
+                             notes->List->visualItemRect(notes->List->item(0)).center());
+                 QVERIFY(!notes->isVisible());
+                 steps << row() + QStringLiteral(" ") +
+                              onBoard.AsString(QStringLiteral("CORRECTED_TO"));
+                 editor.btnSave->click();
+                 editor.btnClose->click();
+             })});
         w->mmEditCollectionClick();
         QCOMPARE(script.Unexpected, QStringList());
         QCOMPARE(steps, QStringList({"100|1|" + Day(2019, 1, 1) + "|123/2019| E100-20190101",
@@ -360,22 +382,26 @@ private slots:
         SeedCharts(fixture);
         auto w = ConnectedOnGB(fixture);
         TDatabase& db = w->Database();
-        TModalScript script({Choose(0), OnEditor([&](TfmEditCollection& editor) {
-                                 ClickRow(editor.dbgCatalog, QStringLiteral("C300"));
-                                 editor.IncludeBtn->click();
-                                 editor.OnBoardFilters->SetText(QStringLiteral("FOLIO_NO"), QStringLiteral("1"));
-                                 editor.gOnBoard->SearchPanel()->Edit()->setText(QStringLiteral("300"));
-                                 QCOMPARE(Shown(editor.gOnBoard, {QStringLiteral("CHART_NO")}), QStringList({"300"}));
-                                 editor.btnSave->click();
-                                 QCOMPARE(Shown(editor.gOnBoard, {QStringLiteral("CHART_NO")}), QStringList({"300"}));
-                                 QCOMPARE(editor.OnBoardFilters->Box(QStringLiteral("FOLIO_NO"))->currentText(),
-                                          QStringLiteral("1"));
-                                 editor.btnClose->click();
-                             })});
+        TModalScript script(
+            {Choose(0), OnEditor([&](TfmEditCollection& editor) {
+                 ClickRow(editor.dbgCatalog, QStringLiteral("C300"));
+                 editor.IncludeBtn->click();
+                 editor.OnBoardFilters->SetText(QStringLiteral("FOLIO_NO"), QStringLiteral("1"));
+                 editor.gOnBoard->SearchPanel()->Edit()->setText(QStringLiteral("300"));
+                 QCOMPARE(Shown(editor.gOnBoard, {QStringLiteral("CHART_NO")}),
+                          QStringList({"300"}));
+                 editor.btnSave->click();
+                 QCOMPARE(Shown(editor.gOnBoard, {QStringLiteral("CHART_NO")}),
+                          QStringList({"300"}));
+                 QCOMPARE(editor.OnBoardFilters->Box(QStringLiteral("FOLIO_NO"))->currentText(),
+                          QStringLiteral("1"));
+                 editor.btnClose->click();
+             })});
         w->mmEditCollectionClick();
         QCOMPARE(script.Unexpected, QStringList());
-        QCOMPARE(Stored(db, "A"), QStringList({"C100|E100-20150603|N1", "C20|<null>|<null>", "C300|<null>|<null>",
-                                               "C400|<null>|<null>", "C77|<null>|<null>"}));
+        QCOMPARE(Stored(db, "A"),
+                 QStringList({"C100|E100-20150603|N1", "C20|<null>|<null>", "C300|<null>|<null>",
+                              "C400|<null>|<null>", "C77|<null>|<null>"}));
     }
 
     // Title clicks sort the on-board list on the column's keys and turn the
@@ -387,29 +413,33 @@ private slots:
         SeedCharts(fixture);
         auto w = ConnectedOnGB(fixture);
         QStringList orders;
-        TModalScript script({Choose(0), OnEditor([&](TfmEditCollection& editor) {
-                                 QHeaderView* header = editor.gOnBoard->horizontalHeader();
-                                 const TMemTable& onBoard = editor.Data().OnBoard();
-                                 const auto clickTitle = [&](const QString& field) {
-                                     const int section = onBoard.FieldIndex(field);
-                                     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                                                       QPoint(header->sectionViewportPosition(section) +
-                                                                  header->sectionSize(section) / 2,
-                                                              header->viewport()->height() / 2));
-                                     orders << Shown(editor.gOnBoard, {QStringLiteral("CHART_NO")}).join(',') +
-                                                   (header->sortIndicatorSection() == section ? "" : " (no marker)");
-                                 };
-                                 clickTitle(QStringLiteral("CHART_NO"));
-                                 clickTitle(QStringLiteral("CHART_NO"));
-                                 clickTitle(QStringLiteral("TERMINATED"));
-                                 clickTitle(QStringLiteral("PUBLISHED"));
-                                 editor.OnBoardFilters->SetText(QStringLiteral("FOLIO_NO"), QStringLiteral("1"));
-                                 QCOMPARE(header->sortIndicatorSection(), onBoard.FieldIndex(QStringLiteral("TERMINATED")));
-                                 editor.btnClose->click();
-                             })});
+        TModalScript script(
+            {Choose(0), OnEditor([&](TfmEditCollection& editor) {
+                 QHeaderView* header = editor.gOnBoard->horizontalHeader();
+                 const TMemTable& onBoard = editor.Data().OnBoard();
+                 const auto clickTitle = [&](const QString& field) {
+                     const int section = onBoard.FieldIndex(field);
+                     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                                       QPoint(header->sectionViewportPosition(section) +
+                                                  header->sectionSize(section) / 2,
+                                              header->viewport()->height() / 2));
+                     orders << Shown(editor.gOnBoard, {QStringLiteral("CHART_NO")}).join(',') +
+                                   (header->sortIndicatorSection() == section ? ""
+                                                                              : " (no marker)");
+                 };
+                 clickTitle(QStringLiteral("CHART_NO"));
+                 clickTitle(QStringLiteral("CHART_NO"));
+                 clickTitle(QStringLiteral("TERMINATED"));
+                 clickTitle(QStringLiteral("PUBLISHED"));
+                 editor.OnBoardFilters->SetText(QStringLiteral("FOLIO_NO"), QStringLiteral("1"));
+                 QCOMPARE(header->sortIndicatorSection(),
+                          onBoard.FieldIndex(QStringLiteral("TERMINATED")));
+                 editor.btnClose->click();
+             })});
         w->mmEditCollectionClick();
         QCOMPARE(script.Unexpected, QStringList());
-        QCOMPARE(orders, QStringList({"20,100,400", "400,100,20", "100,20,400", "100,20,400 (no marker)"}));
+        QCOMPARE(orders,
+                 QStringList({"20,100,400", "400,100,20", "100,20,400", "100,20,400 (no marker)"}));
     }
 
     // Opening the editor on a 3,500-chart catalogue with 2,000 charts on
@@ -420,26 +450,42 @@ private slots:
         TDatabase& db = database.Database();
         db.WriteTransaction().Run([&] {
             TTransaction& write = db.WriteTransaction();
-            TQuery folio(db, write, QStringLiteral("INSERT INTO FOLIOS (ID, CAPTION, NUMBER, SUFFIX, ADMIRALTY) "
-                                                   "VALUES (:ID, :ID, :N, '', 'GB')"));
+            TQuery folio(
+                db, write,
+                QStringLiteral("INSERT INTO FOLIOS (ID, CAPTION, NUMBER, SUFFIX, ADMIRALTY) "
+                               "VALUES (:ID, :ID, :N, '', 'GB')"));
             for (int f = 1; f <= 100; ++f) {
                 folio.SetParam(QStringLiteral("ID"), QStringLiteral("F%1").arg(f));
                 folio.SetParam(QStringLiteral("N"), f);
                 folio.ExecQuery();
             }
-            TQuery(db, write, QStringLiteral("INSERT INTO ADMIRALTIES (ID, CAPTION) VALUES ('GB', 'GB')")).ExecQuery();
-            TQuery(db, write, QStringLiteral("INSERT INTO ISSUES (ID, NUMBER, \"YEAR\", ADMIRALTY) "
-                                             "VALUES ('I1', 1, 2024, 'GB')"))
+            TQuery(db, write,
+                   QStringLiteral("INSERT INTO ADMIRALTIES (ID, CAPTION) VALUES ('GB', 'GB')"))
                 .ExecQuery();
-            TQuery(db, write, QStringLiteral("INSERT INTO COLLECTIONS (ID, CAPTION) VALUES ('BIG', 'Big')")).ExecQuery();
-            TQuery chart(db, write, QStringLiteral("INSERT INTO CHARTS (ID, PREFIX, NUMBER, SUFFIX, CAPTION, FOLIO) "
-                                                   "VALUES (:ID, '', :N, '', :ID, :F)"));
-            TQuery edition(db, write, QStringLiteral("INSERT INTO EDITIONS (ID, CHART, PUBLISHED) "
-                                                     "VALUES (:ID, :C, :P)"));
-            TQuery note(db, write, QStringLiteral("INSERT INTO NOTES (ID, NUMBER, ISSUE) VALUES (:ID, :N, 'I1')"));
-            TQuery link(db, write, QStringLiteral("INSERT INTO NOTE_REFS (ID, NOTE, CHART) VALUES (:ID, :N, :C)"));
-            TQuery ref(db, write, QStringLiteral("INSERT INTO COLLECTION_REFS (ID, COLLECTION, CHART, EDITION, "
-                                                 "CORRECTED_TO) VALUES (:ID, 'BIG', :C, :E, :N)"));
+            TQuery(db, write,
+                   QStringLiteral("INSERT INTO ISSUES (ID, NUMBER, \"YEAR\", ADMIRALTY) "
+                                  "VALUES ('I1', 1, 2024, 'GB')"))
+                .ExecQuery();
+            TQuery(db, write,
+                   QStringLiteral("INSERT INTO COLLECTIONS (ID, CAPTION) VALUES ('BIG', 'Big')"))
+                .ExecQuery();
+            TQuery chart(
+                db, write,
+                QStringLiteral("INSERT INTO CHARTS (ID, PREFIX, NUMBER, SUFFIX, CAPTION, FOLIO) "
+                               "VALUES (:ID, '', :N, '', :ID, :F)"));
+            TQuery edition(db, write,
+                           QStringLiteral("INSERT INTO EDITIONS (ID, CHART, PUBLISHED) "
+                                          "VALUES (:ID, :C, :P)"));
+            TQuery note(
+                db, write,
+                QStringLiteral("INSERT INTO NOTES (ID, NUMBER, ISSUE) VALUES (:ID, :N, 'I1')"));
+            TQuery link(
+                db, write,
+                QStringLiteral("INSERT INTO NOTE_REFS (ID, NOTE, CHART) VALUES (:ID, :N, :C)"));
+            TQuery ref(
+                db, write,
+                QStringLiteral("INSERT INTO COLLECTION_REFS (ID, COLLECTION, CHART, EDITION, "
+                               "CORRECTED_TO) VALUES (:ID, 'BIG', :C, :E, :N)"));
             for (int c = 1; c <= 3500; ++c) {
                 const QString id = QStringLiteral("C%1").arg(c);
                 chart.SetParam(QStringLiteral("ID"), id);
@@ -500,5 +546,3 @@ private slots:
 
 VENDRA_REGISTER_TEST(TEditCollectionTest)
 #include "tst_editcollection.moc"
-
-

@@ -28,7 +28,8 @@ struct TEditorSeed {
     TJournalFixture Seed{Database.Database()};
 
     TEditorSeed() {
-        const QString f1 = Seed.AddFolio(1), f2 = Seed.AddFolio(2), f10a = Seed.AddFolio(10, QStringLiteral("A"));
+        const QString f1 = Seed.AddFolio(1), f2 = Seed.AddFolio(2),
+                      f10a = Seed.AddFolio(10, QStringLiteral("A"));
         Seed.AddAdmiralty(QStringLiteral("RU"));
         const QString f9 = Seed.AddFolio(9, QString(), QStringLiteral("RU"));
         Seed.AddChart(5, f10a);
@@ -47,7 +48,8 @@ struct TEditorSeed {
         Seed.Import();
         Seed.Execute(QStringLiteral("UPDATE CHARTS SET TERMINATED = 1 WHERE ID = 'C400'"));
         Seed.Execute(QStringLiteral("UPDATE CHARTS SET VISIBLE = 0 WHERE ID = 'C500'"));
-        Seed.OnBoard(QStringLiteral("A"), QStringLiteral("C100"), QStringLiteral("E100-20150603"), QStringLiteral("N1"));
+        Seed.OnBoard(QStringLiteral("A"), QStringLiteral("C100"), QStringLiteral("E100-20150603"),
+                     QStringLiteral("N1"));
         Seed.OnBoard(QStringLiteral("A"), QStringLiteral("C20"), QString());
         Seed.OnBoard(QStringLiteral("A"), QStringLiteral("C400"), QString());
         Seed.OnBoard(QStringLiteral("A"), QStringLiteral("C77"), QString());
@@ -66,14 +68,17 @@ struct TEditorSeed {
     // The stored references of a collection, "chart|edition|corrected to",
     // sorted; "<null>" for none.
     QStringList Stored(const QString& collection) {
-        TQuery query(Db(), Db().ReadTransaction(),
-                     QStringLiteral("SELECT CHART, COALESCE(EDITION, '<null>'), COALESCE(CORRECTED_TO, '<null>') "
-                                    "FROM COLLECTION_REFS WHERE COLLECTION = :C"));
+        TQuery query(
+            Db(), Db().ReadTransaction(),
+            QStringLiteral(
+                "SELECT CHART, COALESCE(EDITION, '<null>'), COALESCE(CORRECTED_TO, '<null>') "
+                "FROM COLLECTION_REFS WHERE COLLECTION = :C"));
         query.SetParam(QStringLiteral("C"), collection);
         QStringList rows;
         for (query.ExecQuery(); !query.Eof(); query.Next())
-            rows << QStringLiteral("%1|%2|%3").arg(query.Value(0).toString(), query.Value(1).toString(),
-                                                   query.Value(2).toString());
+            rows << QStringLiteral("%1|%2|%3")
+                        .arg(query.Value(0).toString(), query.Value(1).toString(),
+                             query.Value(2).toString());
         rows.sort();
         return rows;
     }
@@ -91,12 +96,14 @@ struct TEditorSeed {
     }
 
     qint64 IdentifiersMade() {
-        return Seed.Scalar(QStringLiteral("SELECT GEN_ID(G_IDENTIFIER, 0) FROM RDB$DATABASE")).toLongLong();
+        return Seed.Scalar(QStringLiteral("SELECT GEN_ID(G_IDENTIFIER, 0) FROM RDB$DATABASE"))
+            .toLongLong();
     }
 };
 
-const QStringList kShown{QStringLiteral("CHART_NO"), QStringLiteral("FOLIO_NO"), QStringLiteral("PUBLISHED"),
-                         QStringLiteral("CORRECTEDTO_NO"), QStringLiteral("TERMINATED")};
+const QStringList kShown{QStringLiteral("CHART_NO"), QStringLiteral("FOLIO_NO"),
+                         QStringLiteral("PUBLISHED"), QStringLiteral("CORRECTEDTO_NO"),
+                         QStringLiteral("TERMINATED")};
 
 QStringList Sorted(QStringList rows) {
     rows.sort();
@@ -146,7 +153,7 @@ struct TNoticeLog : TBusyIndicator {
 class TCollectionEditorTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     // The catalogue offers the admiralty's visible charts in force in
     // chart-number order; the on-board list holds the collection's charts of
     // the admiralty, withdrawn ones marked; the folio list is the
@@ -156,18 +163,22 @@ private slots:
         TCollectionEditorData data;
         seed.Load(data);
         QVERIFY(data.Loaded());
-        QCOMPARE(Rows(data.Catalog(), {QStringLiteral("CHART_ID"), QStringLiteral("CHART_NO"),
-                                       QStringLiteral("FOLIO_NO"), QStringLiteral("CHART_CAPTION")}),
-                 QStringList({"C5|5|10A|Chart C5", "C20|20|2|Chart C20", "C100|100|1|Chart C100",
-                              "C300|300|1|Chart C300"}));
+        QCOMPARE(
+            Rows(data.Catalog(), {QStringLiteral("CHART_ID"), QStringLiteral("CHART_NO"),
+                                  QStringLiteral("FOLIO_NO"), QStringLiteral("CHART_CAPTION")}),
+            QStringList({"C5|5|10A|Chart C5", "C20|20|2|Chart C20", "C100|100|1|Chart C100",
+                         "C300|300|1|Chart C300"}));
         QCOMPARE(Sorted(Rows(data.OnBoard(), kShown)),
                  QStringList({"100|1|2015-06-03|123/2019|", "20|2|-|-|", "400|1|-|-|YES"}));
-        QCOMPARE(Sorted(Rows(data.OnBoard(), {QStringLiteral("CHART_ID"), QStringLiteral("REF_ID"),
-                                              QStringLiteral("COLLECTION_ID"), QStringLiteral("EDITION_ID"),
-                                              QStringLiteral("CORRECTED_TO")})),
-                 Sorted({QStringLiteral("C100|%1|A|E100-20150603|N1").arg(seed.Seed.CollectionRef("A", "C100")),
-                         QStringLiteral("C20|%1|A|-|-").arg(seed.Seed.CollectionRef("A", "C20")),
-                         QStringLiteral("C400|%1|A|-|-").arg(seed.Seed.CollectionRef("A", "C400"))}));
+        QCOMPARE(
+            Sorted(
+                Rows(data.OnBoard(), {QStringLiteral("CHART_ID"), QStringLiteral("REF_ID"),
+                                      QStringLiteral("COLLECTION_ID"), QStringLiteral("EDITION_ID"),
+                                      QStringLiteral("CORRECTED_TO")})),
+            Sorted({QStringLiteral("C100|%1|A|E100-20150603|N1")
+                        .arg(seed.Seed.CollectionRef("A", "C100")),
+                    QStringLiteral("C20|%1|A|-|-").arg(seed.Seed.CollectionRef("A", "C20")),
+                    QStringLiteral("C400|%1|A|-|-").arg(seed.Seed.CollectionRef("A", "C400"))}));
         QCOMPARE(Rows(data.Folios(), {QStringLiteral("FOLIO_NO")}), QStringList({"1", "2", "10A"}));
         QCOMPARE(data.UpdateTransaction(), &seed.Db().WriteTransaction());
     }
@@ -178,10 +189,14 @@ private slots:
     void loadingNeedsEverything_data() {
         QTest::addColumn<QString>("missing"); // "connection", "admiralty", "collection", "writing"
         QTest::addColumn<QString>("failure");
-        QTest::newRow("no connection") << "connection" << "";
-        QTest::newRow("no admiralty") << "admiralty" << "";
-        QTest::newRow("no collection") << "collection" << "";
-        QTest::newRow("write transaction active") << "writing" << "DataBase already used for writing!";
+        QTest::newRow("no connection") << "connection"
+                                       << "";
+        QTest::newRow("no admiralty") << "admiralty"
+                                      << "";
+        QTest::newRow("no collection") << "collection"
+                                       << "";
+        QTest::newRow("write transaction active") << "writing"
+                                                  << "DataBase already used for writing!";
     }
     void loadingNeedsEverything() {
         QFETCH(QString, missing);
@@ -212,7 +227,8 @@ private slots:
         QVERIFY(!data.OnBoard().Active());
         QVERIFY(!data.Folios().Active());
         if (missing == "writing") {
-            QVERIFY(seed.Db().WriteTransaction().InTransaction()); // the other operation's, untouched
+            QVERIFY(
+                seed.Db().WriteTransaction().InTransaction()); // the other operation's, untouched
             seed.Db().WriteTransaction().Rollback();
         }
     }
@@ -246,10 +262,14 @@ private slots:
         QTest::addColumn<QString>("chart");
         QTest::addColumn<QString>("folioFilter"); // the on-board list's title filter on "Folio No"
         QTest::addColumn<bool>("added");
-        QTest::newRow("a chart not on board") << "C300" << "" << true;
-        QTest::newRow("while filtered, a chart the filter hides") << "C5" << "2" << true;
-        QTest::newRow("a chart on board") << "C100" << "" << false;
-        QTest::newRow("a chart on board that the filter hides") << "C100" << "2" << false;
+        QTest::newRow("a chart not on board") << "C300"
+                                              << "" << true;
+        QTest::newRow("while filtered, a chart the filter hides") << "C5"
+                                                                  << "2" << true;
+        QTest::newRow("a chart on board") << "C100"
+                                          << "" << false;
+        QTest::newRow("a chart on board that the filter hides") << "C100"
+                                                                << "2" << false;
     }
     void include() {
         QFETCH(QString, chart);
@@ -268,14 +288,15 @@ private slots:
 
         QCOMPARE(seed.IdentifiersMade(), made + (added ? 1 : 0));
         QCOMPARE(data.OnBoard().Filtered(), !folioFilter.isEmpty());
-        const QStringList all = Rows(data.OnBoard(),
-                                     {QStringLiteral("CHART_ID"), QStringLiteral("COLLECTION_ID"),
-                                      QStringLiteral("CHART_NUMBER"), QStringLiteral("CHART_NO"),
-                                      QStringLiteral("FOLIO_NUMBER"), QStringLiteral("FOLIO_SUFFIX"),
-                                      QStringLiteral("FOLIO_NO"), QStringLiteral("EDITION_ID"),
-                                      QStringLiteral("PUBLISHED"), QStringLiteral("CORRECTED_TO"),
-                                      QStringLiteral("CORRECTEDTO_NO"), QStringLiteral("TERMINATED")},
-                                     true);
+        const QStringList all =
+            Rows(data.OnBoard(),
+                 {QStringLiteral("CHART_ID"), QStringLiteral("COLLECTION_ID"),
+                  QStringLiteral("CHART_NUMBER"), QStringLiteral("CHART_NO"),
+                  QStringLiteral("FOLIO_NUMBER"), QStringLiteral("FOLIO_SUFFIX"),
+                  QStringLiteral("FOLIO_NO"), QStringLiteral("EDITION_ID"),
+                  QStringLiteral("PUBLISHED"), QStringLiteral("CORRECTED_TO"),
+                  QStringLiteral("CORRECTEDTO_NO"), QStringLiteral("TERMINATED")},
+                 true);
         if (!added) {
             QCOMPARE(Sorted(Rows(data.OnBoard(), {QStringLiteral("CHART_ID")}, true)), before);
             QCOMPARE(Rows(data.OnBoard(), {QStringLiteral("CHART_ID")}), visibleBefore);
@@ -299,8 +320,11 @@ private slots:
     void includeFailures_data() {
         QTest::addColumn<QString>("breakage"); // "connection", "list"
         QTest::addColumn<QString>("message");
-        QTest::newRow("no connection for a new identifier") << "connection" << "New id value can not be generated!";
-        QTest::newRow("the row cannot be inserted") << "list" << "Chart \"300\" can not be added to the collection!";
+        QTest::newRow("no connection for a new identifier") << "connection"
+                                                            << "New id value can not be generated!";
+        QTest::newRow("the row cannot be inserted")
+            << "list"
+            << "Chart \"300\" can not be added to the collection!";
     }
     void includeFailures() {
         QFETCH(QString, breakage);
@@ -322,7 +346,8 @@ private slots:
                 try {
                     std::rethrow_exception(e.Previous());
                 } catch (const EError& cause) {
-                    QCOMPARE(cause.Message(), QStringLiteral("Cannot perform this operation on a closed dataset"));
+                    QCOMPARE(cause.Message(),
+                             QStringLiteral("Cannot perform this operation on a closed dataset"));
                 }
             }
         }
@@ -340,13 +365,14 @@ private slots:
         QTest::addColumn<QStringList>("include");
         QTest::addColumn<QStringList>("storedA");
         QTest::newRow("unchanged") << QStringList() << QStringList()
-                                   << QStringList({"C100|E100-20150603|N1", "C20|<null>|<null>", "C400|<null>|<null>",
-                                                   "C77|<null>|<null>"});
+                                   << QStringList({"C100|E100-20150603|N1", "C20|<null>|<null>",
+                                                   "C400|<null>|<null>", "C77|<null>|<null>"});
         QTest::newRow("one removed, one added without edition or correction")
             << QStringList({"C20"}) << QStringList({"C300"})
-            << QStringList({"C100|E100-20150603|N1", "C300|<null>|<null>", "C400|<null>|<null>", "C77|<null>|<null>"});
-        QTest::newRow("every chart removed") << QStringList({"C100", "C20", "C400"}) << QStringList()
-                                             << QStringList({"C77|<null>|<null>"});
+            << QStringList({"C100|E100-20150603|N1", "C300|<null>|<null>", "C400|<null>|<null>",
+                            "C77|<null>|<null>"});
+        QTest::newRow("every chart removed") << QStringList({"C100", "C20", "C400"})
+                                             << QStringList() << QStringList({"C77|<null>|<null>"});
     }
     void save() {
         QFETCH(QStringList, remove);
@@ -378,7 +404,8 @@ private slots:
             QCOMPARE(ids.contains(id), !remove.contains(id.section(QLatin1Char('='), 0, 0)));
         for (const QString& chart : include) {
             SelectRow(data.OnBoard(), QStringLiteral("CHART_ID"), chart);
-            QVERIFY(ids.contains(chart + QLatin1Char('=') + data.OnBoard().AsString(QStringLiteral("REF_ID"))));
+            QVERIFY(ids.contains(chart + QLatin1Char('=') +
+                                 data.OnBoard().AsString(QStringLiteral("REF_ID"))));
         }
         // What was saved is what a fresh load shows.
         const QStringList shown = Sorted(Rows(data.OnBoard(), kShown));
@@ -391,11 +418,16 @@ private slots:
     // none.
     void editionAndCorrection_data() {
         QTest::addColumn<QString>("change"); // "edition", "clear", "correction"
-        QTest::addColumn<QString>("shown");  // CHART_NO|FOLIO_NO|PUBLISHED|CORRECTEDTO_NO|TERMINATED
+        QTest::addColumn<QString>("shown"); // CHART_NO|FOLIO_NO|PUBLISHED|CORRECTEDTO_NO|TERMINATED
         QTest::addColumn<QString>("stored"); // chart|edition|corrected to
-        QTest::newRow("newer edition") << "edition" << "100|1|2019-01-01|123/2019|" << "C100|E100-20190101|N1";
-        QTest::newRow("edition cleared") << "clear" << "100|1|-|123/2019|" << "C100|<null>|N1";
-        QTest::newRow("corrected to a later notice") << "correction" << "100|1|2015-06-03|45/2020|"
+        QTest::newRow("newer edition") << "edition"
+                                       << "100|1|2019-01-01|123/2019|"
+                                       << "C100|E100-20190101|N1";
+        QTest::newRow("edition cleared") << "clear"
+                                         << "100|1|-|123/2019|"
+                                         << "C100|<null>|N1";
+        QTest::newRow("corrected to a later notice") << "correction"
+                                                     << "100|1|2015-06-03|45/2020|"
                                                      << "C100|E100-20150603|N2";
     }
     void editionAndCorrection() {
@@ -442,8 +474,9 @@ private slots:
 
         data.Save();
 
-        QCOMPARE(seed.Stored("A"), QStringList({"C100|E100-20150603|N1", "C20|<null>|<null>", "C300|<null>|<null>",
-                                               "C400|<null>|<null>", "C5|<null>|<null>", "C77|<null>|<null>"}));
+        QCOMPARE(seed.Stored("A"),
+                 QStringList({"C100|E100-20150603|N1", "C20|<null>|<null>", "C300|<null>|<null>",
+                              "C400|<null>|<null>", "C5|<null>|<null>", "C77|<null>|<null>"}));
         QVERIFY(data.OnBoard().Filtered());
         QCOMPARE(data.OnBoard().Filter(), filter);
         QCOMPARE(Rows(data.OnBoard(), {QStringLiteral("CHART_ID")}), visible);
@@ -479,7 +512,8 @@ private slots:
             data.Save(&notice);
             QFAIL("the save succeeded");
         } catch (const EError& e) {
-            QVERIFY2(e.Message().contains(QStringLiteral("FK_COLLECTION_REFS_COLLECTION")), qPrintable(e.Message()));
+            QVERIFY2(e.Message().contains(QStringLiteral("FK_COLLECTION_REFS_COLLECTION")),
+                     qPrintable(e.Message()));
         }
         QCOMPARE(notice.LastDone, 2); // two rows went in before the third failed
         QVERIFY(!notice.Up);
@@ -510,7 +544,8 @@ private slots:
         data.Remove();
         TTransaction& write = seed.Db().WriteTransaction();
         write.StartTransaction();
-        TQuery other(seed.Db(), write, QStringLiteral("DELETE FROM COLLECTION_REFS WHERE COLLECTION = 'B'"));
+        TQuery other(seed.Db(), write,
+                     QStringLiteral("DELETE FROM COLLECTION_REFS WHERE COLLECTION = 'B'"));
         other.ExecQuery();
         try {
             data.Save();
@@ -523,9 +558,9 @@ private slots:
 
         data.ReleaseWriteTransaction();
         QVERIFY(!write.InTransaction());
-        QCOMPARE(seed.Stored("B").size(), 1);  // the other operation's change is gone
-        QCOMPARE(seed.Stored("A").size(), 4);  // and the editor wrote nothing
-        data.ReleaseWriteTransaction();         // nothing to do: no failure
+        QCOMPARE(seed.Stored("B").size(), 1); // the other operation's change is gone
+        QCOMPARE(seed.Stored("A").size(), 4); // and the editor wrote nothing
+        data.ReleaseWriteTransaction();       // nothing to do: no failure
         data.Save();
         QCOMPARE(seed.Stored("A").size(), 3);
     }
@@ -563,19 +598,24 @@ private slots:
         QTest::addColumn<QStringList>("clicks");
         QTest::addColumn<QStringList>("order"); // CHART_ID after the last click
         QTest::addColumn<bool>("descending");
-        QTest::newRow("chart number") << QStringList({"CHART_NO"}) << QStringList({"C5", "C20", "C100", "C300", "C400"})
-                                      << false;
-        QTest::newRow("chart number twice") << QStringList({"CHART_NO", "CHART_NO"})
-                                            << QStringList({"C400", "C300", "C100", "C20", "C5"}) << true;
-        QTest::newRow("folio, then chart") << QStringList({"FOLIO_NO"})
-                                           << QStringList({"C100", "C300", "C400", "C20", "C5"}) << false;
-        QTest::newRow("withdrawn last, then folio") << QStringList({"TERMINATED"})
-                                                    << QStringList({"C100", "C300", "C20", "C5", "C400"}) << false;
-        QTest::newRow("another column after two clicks sorts ascending")
-            << QStringList({"CHART_NO", "CHART_NO", "TERMINATED"}) << QStringList({"C100", "C300", "C20", "C5", "C400"})
+        QTest::newRow("chart number")
+            << QStringList({"CHART_NO"}) << QStringList({"C5", "C20", "C100", "C300", "C400"})
             << false;
+        QTest::newRow("chart number twice")
+            << QStringList({"CHART_NO", "CHART_NO"})
+            << QStringList({"C400", "C300", "C100", "C20", "C5"}) << true;
+        QTest::newRow("folio, then chart")
+            << QStringList({"FOLIO_NO"}) << QStringList({"C100", "C300", "C400", "C20", "C5"})
+            << false;
+        QTest::newRow("withdrawn last, then folio")
+            << QStringList({"TERMINATED"}) << QStringList({"C100", "C300", "C20", "C5", "C400"})
+            << false;
+        QTest::newRow("another column after two clicks sorts ascending")
+            << QStringList({"CHART_NO", "CHART_NO", "TERMINATED"})
+            << QStringList({"C100", "C300", "C20", "C5", "C400"}) << false;
         QTest::newRow("a column without keys changes nothing")
-            << QStringList({"CHART_NO", "PUBLISHED"}) << QStringList({"C5", "C20", "C100", "C300", "C400"}) << false;
+            << QStringList({"CHART_NO", "PUBLISHED"})
+            << QStringList({"C5", "C20", "C100", "C300", "C400"}) << false;
     }
     void sortByTitle() {
         QFETCH(QStringList, clicks);
@@ -643,16 +683,29 @@ private slots:
         QTest::addColumn<QString>("expression");
         QTest::addColumn<QStringList>("charts");
         const QString shortDate = QLocale().toString(QDate(2015, 6, 3), QLocale::ShortFormat);
-        QTest::newRow("text") << "FOLIO_NO" << "1" << "[FOLIO_NO] = '1'" << QStringList({"C100", "C400"});
-        QTest::newRow("text with a quote") << "FOLIO_NO" << "1'" << "[FOLIO_NO] = '1'''" << QStringList();
-        QTest::newRow("number") << "CHART_NUMBER" << " 20 " << "[CHART_NUMBER] = 20" << QStringList({"C20"});
-        QTest::newRow("not a number") << "CHART_NUMBER" << "x" << "false" << QStringList();
-        QTest::newRow("date as shown") << "PUBLISHED" << shortDate << "[PUBLISHED] = '2015-06-03'"
-                                       << QStringList({"C100"});
-        QTest::newRow("date, day first") << "PUBLISHED" << "03.06.2015" << "[PUBLISHED] = '2015-06-03'"
-                                         << QStringList({"C100"});
-        QTest::newRow("not a date") << "PUBLISHED" << "June" << "false" << QStringList();
-        QTest::newRow("empty text: no condition") << "FOLIO_NO" << "" << "" << QStringList({"C100", "C20", "C400"});
+        QTest::newRow("text") << "FOLIO_NO"
+                              << "1"
+                              << "[FOLIO_NO] = '1'" << QStringList({"C100", "C400"});
+        QTest::newRow("text with a quote") << "FOLIO_NO"
+                                           << "1'"
+                                           << "[FOLIO_NO] = '1'''" << QStringList();
+        QTest::newRow("number") << "CHART_NUMBER"
+                                << " 20 "
+                                << "[CHART_NUMBER] = 20" << QStringList({"C20"});
+        QTest::newRow("not a number") << "CHART_NUMBER"
+                                      << "x"
+                                      << "false" << QStringList();
+        QTest::newRow("date as shown")
+            << "PUBLISHED" << shortDate << "[PUBLISHED] = '2015-06-03'" << QStringList({"C100"});
+        QTest::newRow("date, day first") << "PUBLISHED"
+                                         << "03.06.2015"
+                                         << "[PUBLISHED] = '2015-06-03'" << QStringList({"C100"});
+        QTest::newRow("not a date") << "PUBLISHED"
+                                    << "June"
+                                    << "false" << QStringList();
+        QTest::newRow("empty text: no condition") << "FOLIO_NO"
+                                                  << ""
+                                                  << "" << QStringList({"C100", "C20", "C400"});
     }
     void titleFilterExpression() {
         QFETCH(QString, field);
@@ -675,12 +728,15 @@ private slots:
         TEditorSeed seed;
         TCollectionEditorData data;
         seed.Load(data);
-        QCOMPARE(TTitleFilter::Values(data.Catalog(), QStringLiteral("FOLIO_NO")), QStringList({"1", "2", "10A"}));
+        QCOMPARE(TTitleFilter::Values(data.Catalog(), QStringLiteral("FOLIO_NO")),
+                 QStringList({"1", "2", "10A"}));
         QCOMPARE(TTitleFilter::Values(data.Catalog(), QStringLiteral("CHART_NUMBER")),
                  QStringList({"5", "20", "100", "300"}));
-        QCOMPARE(TTitleFilter::Values(data.OnBoard(), QStringLiteral("TERMINATED")), QStringList({"YES"}));
+        QCOMPARE(TTitleFilter::Values(data.OnBoard(), QStringLiteral("TERMINATED")),
+                 QStringList({"YES"}));
         data.CatalogFilter().SetText(QStringLiteral("FOLIO_NO"), QStringLiteral("1"));
-        QCOMPARE(TTitleFilter::Values(data.Catalog(), QStringLiteral("CHART_NO")), QStringList({"100", "300"}));
+        QCOMPARE(TTitleFilter::Values(data.Catalog(), QStringLiteral("CHART_NO")),
+                 QStringList({"100", "300"}));
     }
 };
 

@@ -7,7 +7,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
-TEditorGridDelegate::TEditorGridDelegate(QAbstractItemView* view) : TGridDelegate(view), FView(view) {}
+TEditorGridDelegate::TEditorGridDelegate(QAbstractItemView* view)
+    : TGridDelegate(view), FView(view) {}
 
 void TEditorGridDelegate::SetButtons(int column, const QStringList& captions) {
     if (captions.isEmpty())
@@ -26,7 +27,8 @@ bool TEditorGridDelegate::ShowsButtons(const QModelIndex& index) const {
            FView->currentIndex().row() == index.row();
 }
 
-void TEditorGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+void TEditorGridDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                          const QModelIndex& index) const {
     TGridDelegate::initStyleOption(option, index);
     if (option->state & QStyle::State_Selected) {
         option->font.setBold(true);
@@ -59,13 +61,15 @@ void TEditorGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     }
 }
 
-bool TEditorGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+bool TEditorGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                                      const QStyleOptionViewItem& option,
                                       const QModelIndex& index) {
     if (event->type() == QEvent::MouseButtonRelease && ShowsButtons(index)) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const QStringList captions = FButtons.value(index.column());
         for (int b = 0; b < captions.size(); ++b)
-            if (mouse->button() == Qt::LeftButton && ButtonRect(option.rect, b).contains(mouse->position().toPoint())) {
+            if (mouse->button() == Qt::LeftButton &&
+                ButtonRect(option.rect, b).contains(mouse->position().toPoint())) {
                 emit ButtonClicked(index.column(), b);
                 return true;
             }

@@ -13,7 +13,7 @@ class QAbstractItemView;
 // button is reported, the cell is never edited.
 class TEditorGridDelegate : public TGridDelegate {
     Q_OBJECT
-public:
+  public:
     static constexpr int kButtonWidth = 18;
 
     explicit TEditorGridDelegate(QAbstractItemView* view);
@@ -24,17 +24,18 @@ public:
     // Where button number button lies in a cell.
     static QRect ButtonRect(const QRect& cell, int button);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
 
-signals:
+  signals:
     void ButtonClicked(int column, int button);
 
-protected:
+  protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
-private:
+  private:
     bool ShowsButtons(const QModelIndex& index) const;
 
     QAbstractItemView* FView;

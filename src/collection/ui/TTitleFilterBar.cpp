@@ -13,8 +13,9 @@ namespace {
 
 // A box whose choices are gathered when its list opens.
 class TFilterBox : public QComboBox {
-public:
-    TFilterBox(QWidget* parent, std::function<QStringList()> values) : QComboBox(parent), FValues(std::move(values)) {
+  public:
+    TFilterBox(QWidget* parent, std::function<QStringList()> values)
+        : QComboBox(parent), FValues(std::move(values)) {
         setEditable(true);
         setInsertPolicy(QComboBox::NoInsert);
         lineEdit()->setPlaceholderText(QStringLiteral("(all)"));
@@ -30,7 +31,7 @@ public:
         QComboBox::showPopup();
     }
 
-private:
+  private:
     std::function<QStringList()> FValues;
 };
 
@@ -42,7 +43,8 @@ TTitleFilterBar::TTitleFilterBar(TDataGrid* grid, TTitleFilter& filter, QWidget*
     connect(header, &QHeaderView::sectionResized, this, &TTitleFilterBar::Arrange);
     connect(header, &QHeaderView::sectionMoved, this, &TTitleFilterBar::Arrange);
     connect(header, &QHeaderView::geometriesChanged, this, &TTitleFilterBar::Arrange);
-    connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TTitleFilterBar::Arrange);
+    connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            &TTitleFilterBar::Arrange);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -61,7 +63,8 @@ void TTitleFilterBar::SetFields(const QStringList& fields, TValues values) {
         box->setObjectName(QStringLiteral("Filter_") + field);
         FBoxes.insert(field.toUpper(), box);
         connect(box, &QComboBox::activated, this, [this, field] { Apply(field); });
-        connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, field] { Apply(field); });
+        connect(box->lineEdit(), &QLineEdit::editingFinished, this,
+                [this, field] { Apply(field); });
     }
     Arrange();
 }
@@ -95,7 +98,8 @@ void TTitleFilterBar::resizeEvent(QResizeEvent* event) {
 void TTitleFilterBar::Arrange() {
     const QHeaderView* header = FGrid->horizontalHeader();
     const TMemTable* table = FGrid->DataSource();
-    const int left = FGrid->frameWidth() + FGrid->verticalHeader()->width() + FGrid->geometry().left() - x();
+    const int left =
+        FGrid->frameWidth() + FGrid->verticalHeader()->width() + FGrid->geometry().left() - x();
     const int right = FGrid->geometry().right() - x() - FGrid->frameWidth();
     for (const QString& field : std::as_const(FFields)) {
         QComboBox* box = Box(field);

@@ -16,7 +16,7 @@ class TTitleFilter;
 // a typed text is confirmed; an empty box removes its condition.
 class TTitleFilterBar : public QWidget {
     Q_OBJECT
-public:
+  public:
     using TValues = std::function<QStringList(const QString& field)>;
 
     TTitleFilterBar(TDataGrid* grid, TTitleFilter& filter, QWidget* parent = nullptr);
@@ -30,10 +30,10 @@ public:
 
     QSize sizeHint() const override;
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void Arrange();
     void Apply(const QString& field);
 

@@ -5,14 +5,15 @@
 #include "platform/memtable/TMemTable.h"
 
 #include <QGuiApplication>
-#include <algorithm>
 #include <QListWidget>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 
 TddfDropDown::TddfDropDown(const QString& statement, const QString& shownField, QWidget* parent)
-    : QFrame(parent, Qt::Popup), FLookup(std::make_unique<TChartLookup>(statement)), FShownField(shownField) {
+    : QFrame(parent, Qt::Popup), FLookup(std::make_unique<TChartLookup>(statement)),
+      FShownField(shownField) {
     setFrameShape(QFrame::Box);
     List = new QListWidget(this);
     List->setObjectName(QStringLiteral("List"));
@@ -51,8 +52,8 @@ void TddfDropDown::FillList() {
         return;
     const int field = rows.FieldIndex(FShownField);
     for (int r = 0; r < rows.RecordCount(); ++r) {
-        auto* item = new QListWidgetItem(field < 0 ? QString() : TTitleFilter::DisplayText(rows.RecordValue(r, field)),
-                                         List);
+        auto* item = new QListWidgetItem(
+            field < 0 ? QString() : TTitleFilter::DisplayText(rows.RecordValue(r, field)), List);
         item->setData(Qt::UserRole, r);
     }
     if (List->count() > 0)

@@ -16,7 +16,7 @@ class TDatabase;
 // editor for the run of the program and keeps the last chart's list.
 class TddfDropDown : public QFrame {
     Q_OBJECT
-public:
+  public:
     TDatabase* DataBase() const;
     // Another connection closes the list and reopens it if it was open.
     void SetDataBase(TDatabase* value);
@@ -32,15 +32,15 @@ public:
 
     QListWidget* List = nullptr;
 
-public slots:
+  public slots:
     // The current entry is chosen and the drop-down closes.
     void ListDblClick();
 
-signals:
+  signals:
     // The drop-down closed, chosen or not.
     void Closed();
 
-protected:
+  protected:
     TddfDropDown(const QString& statement, const QString& shownField, QWidget* parent);
     ~TddfDropDown() override;
 
@@ -56,7 +56,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
-private:
+  private:
     std::unique_ptr<TChartLookup> FLookup;
     QString FShownField;
     QVBoxLayout* FLayout = nullptr;

@@ -9,17 +9,17 @@
 // in the last showing.
 class TddfSelectEdition : public TddfDropDown {
     Q_OBJECT
-public:
+  public:
     explicit TddfSelectEdition(QWidget* parent = nullptr);
 
     QString Id() const { return FId; }
     QDate Publication() const { return FPublication; }
 
-protected:
+  protected:
     void ClearChoice() override;
     void TakeChoice(int recNo) override;
 
-private:
+  private:
     QString FId;
     QDate FPublication;
 };

@@ -10,7 +10,7 @@ class QToolButton;
 // showing; choosing also closes the list.
 class TddfSelectNote : public TddfDropDown {
     Q_OBJECT
-public:
+  public:
     explicit TddfSelectNote(QWidget* parent = nullptr);
 
     QString NoteId() const { return FNoteId; }
@@ -18,11 +18,11 @@ public:
 
     QToolButton* CloseBtn = nullptr;
 
-protected:
+  protected:
     void ClearChoice() override;
     void TakeChoice(int recNo) override;
 
-private:
+  private:
     QString FNoteId;
     QString FNoteNo;
 };

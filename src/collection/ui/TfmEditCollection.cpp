@@ -26,8 +26,8 @@ const QString kCorrectedToNo = QStringLiteral("CORRECTEDTO_NO");
 
 // A grid of the editor: read-only rows, numbered, with a search panel, the
 // editor's cell look and "NO DATA..." when empty.
-TDataGrid* MakeGrid(QWidget* parent, const char* name, TMemTable& table, const QVector<TGridColumn>& columns,
-                    TEditorGridDelegate*& delegate) {
+TDataGrid* MakeGrid(QWidget* parent, const char* name, TMemTable& table,
+                    const QVector<TGridColumn>& columns, TEditorGridDelegate*& delegate) {
     auto* grid = new TDataGrid(parent);
     grid->setObjectName(QString::fromLatin1(name));
     delegate = new TEditorGridDelegate(grid);
@@ -48,8 +48,10 @@ TDataGrid* MakeGrid(QWidget* parent, const char* name, TMemTable& table, const Q
 
 } // namespace
 
-TfmEditCollection::TfmEditCollection(TddfSelectEdition& editions, TddfSelectNote& notes, QWidget* owner)
-    : QDialog(owner), FData(std::make_unique<TCollectionEditorData>()), FEditions(editions), FNotes(notes) {
+TfmEditCollection::TfmEditCollection(TddfSelectEdition& editions, TddfSelectNote& notes,
+                                     QWidget* owner)
+    : QDialog(owner), FData(std::make_unique<TCollectionEditorData>()), FEditions(editions),
+      FNotes(notes) {
     setObjectName(QStringLiteral("fmEditCollection"));
     setWindowTitle(QStringLiteral("Edit note collection..."));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint |
@@ -60,12 +62,13 @@ TfmEditCollection::TfmEditCollection(TddfSelectEdition& editions, TddfSelectNote
                           {{QStringLiteral("CHART_NO"), QStringLiteral("Chart No"), 70},
                            {QStringLiteral("FOLIO_NO"), QStringLiteral("Folio No"), 60},
                            {QStringLiteral("CHART_CAPTION"), QStringLiteral("Chart caption"), 250},
-                           {QStringLiteral("FOLIO_CAPTION"), QStringLiteral("Folio caption"), 150, Qt::AlignLeft | Qt::AlignVCenter,
-                            false, false}},
+                           {QStringLiteral("FOLIO_CAPTION"), QStringLiteral("Folio caption"), 150,
+                            Qt::AlignLeft | Qt::AlignVCenter, false, false}},
                           catalogDelegate);
     CatalogFilters = new TTitleFilterBar(dbgCatalog, FData->CatalogFilter(), this);
     CatalogFilters->setObjectName(QStringLiteral("CatalogFilters"));
-    CatalogFilters->SetFields({QStringLiteral("CHART_NO"), QStringLiteral("FOLIO_NO"), QStringLiteral("CHART_CAPTION")});
+    CatalogFilters->SetFields(
+        {QStringLiteral("CHART_NO"), QStringLiteral("FOLIO_NO"), QStringLiteral("CHART_CAPTION")});
 
     IncludeBtn = new QPushButton(QStringLiteral(">"), this);
     IncludeBtn->setObjectName(QStringLiteral("IncludeBtn"));
@@ -78,28 +81,32 @@ TfmEditCollection::TfmEditCollection(TddfSelectEdition& editions, TddfSelectNote
 
     DstLabel = new QLabel(QStringLiteral("Collection:"), this);
     DstLabel->setObjectName(QStringLiteral("DstLabel"));
-    gOnBoard = MakeGrid(this, "gOnBoard", FData->OnBoard(),
-                        {{QStringLiteral("CHART_NO"), QStringLiteral("Chart No"), 70},
-                         {QStringLiteral("FOLIO_NO"), QStringLiteral("Folio No"), 60},
-                         {kPublished, QStringLiteral("Published"), 100},
-                         {kCorrectedToNo, QStringLiteral("Corrected to"), 100},
-                         {QStringLiteral("TERMINATED"), QStringLiteral("Terminated"), 70, Qt::AlignCenter}},
-                        OnBoardDelegate);
+    gOnBoard = MakeGrid(
+        this, "gOnBoard", FData->OnBoard(),
+        {{QStringLiteral("CHART_NO"), QStringLiteral("Chart No"), 70},
+         {QStringLiteral("FOLIO_NO"), QStringLiteral("Folio No"), 60},
+         {kPublished, QStringLiteral("Published"), 100},
+         {kCorrectedToNo, QStringLiteral("Corrected to"), 100},
+         {QStringLiteral("TERMINATED"), QStringLiteral("Terminated"), 70, Qt::AlignCenter}},
+        OnBoardDelegate);
     gOnBoard->SetSearchPanelFilters(true);
     const TMemTable& onBoard = FData->OnBoard();
     // The ellipsis at the right end, the clearing button left of it.
-    OnBoardDelegate->SetButtons(onBoard.FieldIndex(kPublished), {QStringLiteral("..."), QStringLiteral("x")});
+    OnBoardDelegate->SetButtons(onBoard.FieldIndex(kPublished),
+                                {QStringLiteral("..."), QStringLiteral("x")});
     OnBoardDelegate->SetButtons(onBoard.FieldIndex(kCorrectedToNo), {QStringLiteral("...")});
-    connect(OnBoardDelegate, &TEditorGridDelegate::ButtonClicked, this, &TfmEditCollection::CellButtonClicked);
+    connect(OnBoardDelegate, &TEditorGridDelegate::ButtonClicked, this,
+            &TfmEditCollection::CellButtonClicked);
     gOnBoard->horizontalHeader()->setSectionsClickable(true);
-    connect(gOnBoard->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfmEditCollection::gOnBoardTitleClick);
+    connect(gOnBoard->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &TfmEditCollection::gOnBoardTitleClick);
     // The grid puts its own marker back whenever the rows are reset; the
     // editor's marker follows.
     connect(&FData->OnBoard(), &TMemTable::Reset, this, &TfmEditCollection::UpdateSortMarker);
     OnBoardFilters = new TTitleFilterBar(gOnBoard, FData->OnBoardFilter(), this);
     OnBoardFilters->setObjectName(QStringLiteral("OnBoardFilters"));
-    OnBoardFilters->SetFields({QStringLiteral("CHART_NO"), QStringLiteral("FOLIO_NO"), kPublished, kCorrectedToNo,
-                               QStringLiteral("TERMINATED")},
+    OnBoardFilters->SetFields({QStringLiteral("CHART_NO"), QStringLiteral("FOLIO_NO"), kPublished,
+                               kCorrectedToNo, QStringLiteral("TERMINATED")},
                               [this](const QString& field) {
                                   if (field != QLatin1String("FOLIO_NO"))
                                       return TTitleFilter::Values(FData->OnBoard(), field);
@@ -150,7 +157,8 @@ TfmEditCollection::TfmEditCollection(TddfSelectEdition& editions, TddfSelectNote
     setFixedSize(1000, 600);
 
     connect(IncludeBtn, &QPushButton::clicked, this, &TfmEditCollection::IncludeBtnClick);
-    connect(dbgCatalog, &QAbstractItemView::doubleClicked, this, &TfmEditCollection::IncludeBtnClick);
+    connect(dbgCatalog, &QAbstractItemView::doubleClicked, this,
+            &TfmEditCollection::IncludeBtnClick);
     connect(RemoveBtn, &QPushButton::clicked, this, &TfmEditCollection::RemoveBtnClick);
     connect(btnSave, &QPushButton::clicked, this, &TfmEditCollection::btnSaveClick);
     connect(btnClose, &QPushButton::clicked, this, &TfmEditCollection::btnCloseClick);
@@ -162,15 +170,33 @@ TfmEditCollection::~TfmEditCollection() = default;
 
 // Properties.
 
-QString TfmEditCollection::Collection() const { return FData->Collection(); }
-void TfmEditCollection::SetCollection(const QString& value) { FData->SetCollection(value); }
-QString TfmEditCollection::Admiralty() const { return FData->Admiralty(); }
-void TfmEditCollection::SetAdmiralty(const QString& value) { FData->SetAdmiralty(value); }
-TDatabase* TfmEditCollection::DataBase() const { return FData->DataBase(); }
-void TfmEditCollection::SetDataBase(TDatabase* value) { FData->SetDataBase(value); }
-TTransaction* TfmEditCollection::UpdateTransaction() const { return FData->UpdateTransaction(); }
-void TfmEditCollection::RefreshDataSet() { FData->RefreshDataSet(); }
-void TfmEditCollection::RefreshCollection() { FData->RefreshCollection(); }
+QString TfmEditCollection::Collection() const {
+    return FData->Collection();
+}
+void TfmEditCollection::SetCollection(const QString& value) {
+    FData->SetCollection(value);
+}
+QString TfmEditCollection::Admiralty() const {
+    return FData->Admiralty();
+}
+void TfmEditCollection::SetAdmiralty(const QString& value) {
+    FData->SetAdmiralty(value);
+}
+TDatabase* TfmEditCollection::DataBase() const {
+    return FData->DataBase();
+}
+void TfmEditCollection::SetDataBase(TDatabase* value) {
+    FData->SetDataBase(value);
+}
+TTransaction* TfmEditCollection::UpdateTransaction() const {
+    return FData->UpdateTransaction();
+}
+void TfmEditCollection::RefreshDataSet() {
+    FData->RefreshDataSet();
+}
+void TfmEditCollection::RefreshCollection() {
+    FData->RefreshCollection();
+}
 
 int TfmEditCollection::exec() {
     RefreshDataSet();
@@ -282,9 +308,10 @@ void TfmEditCollection::gOnBoardTitleClick(int section) {
 }
 
 void TfmEditCollection::UpdateSortMarker() {
-    const int section = FData->SortColumn().isEmpty() ? -1 : FData->OnBoard().FieldIndex(FData->SortColumn());
-    gOnBoard->horizontalHeader()->setSortIndicator(section, FData->SortDescending() ? Qt::DescendingOrder
-                                                                                    : Qt::AscendingOrder);
+    const int section =
+        FData->SortColumn().isEmpty() ? -1 : FData->OnBoard().FieldIndex(FData->SortColumn());
+    gOnBoard->horizontalHeader()->setSortIndicator(
+        section, FData->SortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 // Saving and closing.

@@ -23,7 +23,7 @@ class TddfSelectNote;
 // the editor.
 class TfmEditCollection : public QDialog {
     Q_OBJECT
-public:
+  public:
     TfmEditCollection(TddfSelectEdition& editions, TddfSelectNote& notes, QWidget* owner = nullptr);
     ~TfmEditCollection() override;
 
@@ -58,7 +58,7 @@ public:
     QPushButton* btnSave = nullptr;
     QPushButton* btnClose = nullptr;
 
-public slots:
+  public slots:
     void IncludeBtnClick();
     void RemoveBtnClick();
     void btnSaveClick();
@@ -71,7 +71,7 @@ public slots:
     // Every way of closing the window ends here.
     void reject() override;
 
-private:
+  private:
     void gOnBoardTitleClick(int section);
     void UpdateSortMarker();
     void CellButtonClicked(int column, int button);
