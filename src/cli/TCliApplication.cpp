@@ -4,10 +4,6 @@
 #include "cli/TCliUsageError.h"
 #include "diag/TExceptionInfo.h"
 
-namespace {
-constexpr int kChainLimit = 20;
-}
-
 QMap<QString, TCliApplication::TCommand>& TCliApplication::Commands() {
     static QMap<QString, TCommand> commands;
     return commands;
@@ -47,12 +43,9 @@ TCliApplication::TCliApplication(const QString& programFolder, QTextStream& out,
     : FProgramFolder(programFolder), FOut(out), FErr(err) {}
 
 void TCliApplication::PrintChain(std::exception_ptr exc) {
-    for (int step = 0; exc && step < kChainLimit; ++step) {
-        const TExceptionInfo info(exc);
-        // One message a line: the engine's multi-line texts are joined.
-        FErr << info.Message().split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QStringLiteral("; ")) << '\n';
-        exc = info.IsTException() ? info.Previous() : nullptr;
-    }
+    // One message a line: the engine's multi-line texts are joined.
+    for (const QString& message : TExceptionInfo::Messages(exc))
+        FErr << message.split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QStringLiteral("; ")) << '\n';
 }
 
 int TCliApplication::Run(const QStringList& arguments) {

@@ -40,3 +40,14 @@ TExceptionInfo::TExceptionInfo(const std::exception_ptr& exc) {
     } catch (...) {
     }
 }
+
+QStringList TExceptionInfo::Messages(std::exception_ptr exc) {
+    constexpr int kChainLimit = 20;
+    QStringList messages;
+    while (exc && messages.size() < kChainLimit) {
+        const TExceptionInfo info(exc);
+        messages << info.Message();
+        exc = info.IsTException() ? info.Previous() : nullptr;
+    }
+    return messages;
+}

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <exception>
 
 // What the diagnostics need to know of any captured exception, whatever its
@@ -15,6 +16,9 @@
 class TExceptionInfo {
   public:
     explicit TExceptionInfo(const std::exception_ptr& exc);
+
+    // The messages of exc and its causes, outermost first, at most 20.
+    static QStringList Messages(std::exception_ptr exc);
 
     QString ClassName() const { return FClassName; }
     QString Message() const { return FMessage; }

@@ -124,13 +124,7 @@ QString EmptySummary() {
 
 // The messages of an exception chain, outermost first.
 QStringList Chain(std::exception_ptr exc) {
-    QStringList messages;
-    while (exc && messages.size() < 20) {
-        const TExceptionInfo info(exc);
-        messages << info.Message();
-        exc = info.IsTException() ? info.Previous() : nullptr;
-    }
-    return messages;
+    return TExceptionInfo::Messages(exc);
 }
 
 template <typename Action> QStringList FailureOf(Action action) {

@@ -2,6 +2,7 @@
 
 #include "diag/EError.h"
 #include "diag/TException.h"
+#include "diag/TExceptionInfo.h"
 #include "exchange/TJEPackage.h"
 #include "platform/sql/TDatabase.h"
 #include "platform/sql/TQuery.h"
@@ -21,26 +22,7 @@
 class TPackageFixture {
 public:
     // The messages of an exception and its causes, outermost first.
-    static QStringList Chain(std::exception_ptr exc) {
-        QStringList messages;
-        while (exc) {
-            try {
-                std::rethrow_exception(exc);
-            } catch (const TException& e) {
-                messages << e.Message();
-                exc = e.Previous();
-                continue;
-            } catch (const EError& e) {
-                messages << e.Message();
-            } catch (const std::exception& e) {
-                messages << QString::fromUtf8(e.what());
-            } catch (...) {
-                messages << QStringLiteral("(unknown)");
-            }
-            break;
-        }
-        return messages;
-    }
+    static QStringList Chain(std::exception_ptr exc) { return TExceptionInfo::Messages(exc); }
 
     // The chain of the failure of an operation; empty when it succeeds.
     template <typename F> static QStringList FailureOf(F&& operation) {

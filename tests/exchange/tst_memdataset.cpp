@@ -3,6 +3,7 @@
 
 #include "diag/EError.h"
 #include "diag/TMemDataSetException.h"
+#include "diag/TExceptionInfo.h"
 #include "exchange/TMemDataSet.h"
 #include "platform/sql/TDatabase.h"
 #include "platform/sql/TQuery.h"
@@ -33,24 +34,7 @@ const QString kWriteError = QStringLiteral("Stream write error");
 
 // The messages of an exception and its causes, outermost first.
 QStringList Chain(std::exception_ptr exc) {
-    QStringList messages;
-    while (exc) {
-        try {
-            std::rethrow_exception(exc);
-        } catch (const TException& e) {
-            messages << e.Message();
-            exc = e.Previous();
-            continue;
-        } catch (const EError& e) {
-            messages << e.Message();
-        } catch (const std::exception& e) {
-            messages << QString::fromUtf8(e.what());
-        } catch (...) {
-            messages << QStringLiteral("(unknown)");
-        }
-        break;
-    }
-    return messages;
+    return TExceptionInfo::Messages(exc);
 }
 
 template <typename F> QStringList FailureOf(F&& operation) {
