@@ -2,19 +2,10 @@
 
 #include "cli/TCliApplication.h"
 #include "cli/TCliContext.h"
-#include "cli/TCliUsageError.h"
+#include "cli/TCliArguments.h"
 #include "db/TDatabaseBackup.h"
 #include "platform/sql/TDatabase.h"
 
-namespace {
-
-QString SingleFile(const QStringList& arguments, const QString& command) {
-    if (arguments.size() != 1)
-        throw TCliUsageError(QStringLiteral("%1 takes one FILE").arg(command));
-    return arguments.first();
-}
-
-} // namespace
 
 void TBackupCommands::Register() {
     TCliApplication::Commands().insert(QStringLiteral("backup"), &TBackupCommands::Backup);
@@ -24,7 +15,9 @@ void TBackupCommands::Register() {
 // As the application: the daily copy comes first (it also proves the file
 // opens), then the closed file is copied.
 void TBackupCommands::Backup(TCliContext& context, const QStringList& arguments) {
-    const QString file = SingleFile(arguments, QStringLiteral("backup"));
+    const TCliArguments args(arguments, {});
+    args.ExpectPositional(1, QStringLiteral("backup"));
+    const QString file = args.Positional(0, QStringLiteral("FILE"));
     TDatabaseBackup backup(context.Database(), context.ProgramFolder(), nullptr);
     backup.DailyBackup();
     backup.CopyClosedDatabase(file);
@@ -32,7 +25,9 @@ void TBackupCommands::Backup(TCliContext& context, const QStringList& arguments)
 }
 
 void TBackupCommands::Restore(TCliContext& context, const QStringList& arguments) {
-    const QString file = SingleFile(arguments, QStringLiteral("restore"));
+    const TCliArguments args(arguments, {});
+    args.ExpectPositional(1, QStringLiteral("restore"));
+    const QString file = args.Positional(0, QStringLiteral("FILE"));
     context.Database().Close();
     const QString restored = TDatabaseBackup(context.Database(), context.ProgramFolder(), nullptr).Restore(file);
     context.Out() << "Database " << restored << " restored from " << file << '\n';

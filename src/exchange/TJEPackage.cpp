@@ -2,32 +2,13 @@
 
 #include "diag/EError.h"
 #include "diag/TJEPException.h"
+#include "exchange/TStreamIO.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QtEndian>
 
 namespace {
-
-// Little-endian 32-bit values of the package stream.
-qint32 ReadInt32(QIODevice& stream) {
-    char bytes[4];
-    if (stream.read(bytes, 4) != 4)
-        throw EError(QStringLiteral("Stream read error"), QStringLiteral("EReadError"));
-    return qFromLittleEndian<qint32>(bytes);
-}
-
-void WriteInt32(QIODevice& stream, qint32 value) {
-    char bytes[4];
-    qToLittleEndian(value, bytes);
-    if (stream.write(bytes, 4) != 4)
-        throw EError(QStringLiteral("Stream write error"), QStringLiteral("EWriteError"));
-}
-
-void WriteBytes(QIODevice& stream, const QByteArray& bytes) {
-    if (stream.write(bytes) != bytes.size())
-        throw EError(QStringLiteral("Stream write error"), QStringLiteral("EWriteError"));
-}
 
 QByteArray Utf16Le(const QString& text) {
     QByteArray bytes(text.size() * 2, Qt::Uninitialized);
@@ -45,9 +26,9 @@ QString FromUtf16Le(const QByteArray& bytes) {
 
 void WriteFilterPart(QIODevice& stream, const QString& statement, int kind) {
     const QByteArray text = Utf16Le(statement);
-    WriteInt32(stream, qint32(text.size() + 4));
-    WriteInt32(stream, kind);
-    WriteBytes(stream, text);
+    TStreamIO::WriteI32(&stream, qint32(text.size() + 4));
+    TStreamIO::WriteI32(&stream, kind);
+    TStreamIO::Write(&stream, text);
 }
 
 } // namespace
@@ -192,20 +173,20 @@ void TJEPackage::LoadFromStream(QIODevice* stream) {
     try {
         Clear();
         if (!stream)
-            throw EError(QStringLiteral("Stream read error"), QStringLiteral("EReadError"));
-        const qint32 count = ReadInt32(*stream);
+            TStreamIO::ReadError();
+        const qint32 count = TStreamIO::ReadI32(stream);
         // A negative part count is damaged input, not an empty package.
         if (count < 0)
-            throw EError(QStringLiteral("Stream read error"), QStringLiteral("EReadError"));
+            TStreamIO::ReadError();
         for (qint32 i = 0; i < count; ++i) {
-            const qint32 size = ReadInt32(*stream);
-            const quint32 type = quint32(ReadInt32(*stream));
-            // The size counts the type field; the payload must lie within the
-            // stream, so a damaged size never makes us allocate beyond it.
-            if (size < 4 || qint64(size) - 4 > stream->bytesAvailable())
-                throw EError(QStringLiteral("Stream read error"), QStringLiteral("EReadError"));
+            const qint32 size = TStreamIO::ReadI32(stream);
+            const quint32 type = quint32(TStreamIO::ReadI32(stream));
+            // The size counts the type field; a payload beyond the stream's
+            // end fails the read before anything is allocated.
+            if (size < 4)
+                TStreamIO::ReadError();
             QBuffer scratch;
-            scratch.setData(stream->read(size - 4));
+            scratch.setData(TStreamIO::Read(stream, size - 4));
             scratch.open(QIODevice::ReadOnly);
             const int kind = int(type & 0xFF);
             if (kind <= pkPostFilter)
@@ -225,9 +206,9 @@ void TJEPackage::LoadFromStream(QIODevice* stream) {
 void TJEPackage::SaveToStream(QIODevice* stream) {
     try {
         if (!stream)
-            throw EError(QStringLiteral("Stream write error"), QStringLiteral("EWriteError"));
+            TStreamIO::WriteError();
         const qint64 start = stream->pos();
-        WriteInt32(*stream, 0);
+        TStreamIO::WriteI32(stream, 0);
         for (const QString& filter : std::as_const(FPreFilters))
             WriteFilterPart(*stream, filter, pkPreFilter);
         F_RecNum = 0;
@@ -237,9 +218,9 @@ void TJEPackage::SaveToStream(QIODevice* stream) {
             QBuffer scratch;
             scratch.open(QIODevice::ReadWrite);
             table.SaveToStream(&scratch);
-            WriteInt32(*stream, qint32(scratch.size() + 4));
-            WriteInt32(*stream, kind);
-            WriteBytes(*stream, scratch.data());
+            TStreamIO::WriteI32(stream, qint32(scratch.size() + 4));
+            TStreamIO::WriteI32(stream, kind);
+            TStreamIO::Write(stream, scratch.data());
             F_RecNum += table.RecordCount();
             Fire(OnStreamSave, F_RecNum, F_RecCount);
         }
@@ -247,7 +228,7 @@ void TJEPackage::SaveToStream(QIODevice* stream) {
             WriteFilterPart(*stream, filter, pkPostFilter);
         const qint64 end = stream->pos();
         stream->seek(start);
-        WriteInt32(*stream, qint32(7 + FPreFilters.size() + FPostFilters.size()));
+        TStreamIO::WriteI32(stream, qint32(7 + FPreFilters.size() + FPostFilters.size()));
         stream->seek(end);
         Fire(OnStreamSaveSuccess);
     } catch (...) {

@@ -3,7 +3,6 @@
 #include "diag/EError.h"
 
 #include <QHash>
-#include <QMutex>
 #include <dlfcn.h>
 
 namespace {
