@@ -4,7 +4,7 @@
 // crash, a leak, a foreign exception, a hang) is a finding.
 
 #include "collection/TCollection.h"
-#include "diag/TCollectionException.h"
+#include "collection/TCollectionException.h"
 
 #include <QBuffer>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // number of records. Anything else (a crash, a leak, a foreign exception, a
 // hang) is a finding.
 
-#include "diag/TMemDataSetException.h"
+#include "exchange/TMemDataSetException.h"
 #include "exchange/TMemDataSet.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #include "app/TLayoutStore.h"
 
-#include "platform/grid/TDataGrid.h"
+#include "widgets/grid/TDataGrid.h"
 #include "platform/os/TIniFile.h"
 
 #include <QFile>

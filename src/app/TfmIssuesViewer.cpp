@@ -1,7 +1,7 @@
 #include "app/TfmIssuesViewer.h"
 
 #include "exchange/TLoadedIssues.h"
-#include "platform/grid/TDataGrid.h"
+#include "widgets/grid/TDataGrid.h"
 #include "platform/memtable/TMemTable.h"
 #include "platform/sql/TDatabase.h"
 

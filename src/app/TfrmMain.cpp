@@ -9,7 +9,7 @@
 #include "diag/TFileWrapper.h"
 #include "diag/TLogger.h"
 #include "exchange/ui/TfmImporter.h"
-#include "platform/grid/TDataGrid.h"
+#include "widgets/grid/TDataGrid.h"
 #include "platform/os/TDialogs.h"
 #include "platform/os/THelpFile.h"
 #include "platform/sql/TDatabase.h"

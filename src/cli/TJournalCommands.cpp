@@ -4,7 +4,7 @@
 #include "cli/TCliArguments.h"
 #include "cli/TCliContext.h"
 #include "cli/TCliUsageError.h"
-#include "diag/EError.h"
+#include "base/EError.h"
 #include "cli/TJournalTsv.h"
 #include "collection/TPeriod.h"
 #include "journal/TCorrectedTo.h"

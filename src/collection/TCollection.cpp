@@ -1,7 +1,7 @@
 #include "collection/TCollection.h"
 
-#include "diag/EError.h"
-#include "diag/TCollectionException.h"
+#include "base/EError.h"
+#include "collection/TCollectionException.h"
 #include "platform/text/TWin1251Codec.h"
 #include "platform/text/TXmlGuard.h"
 

@@ -2,7 +2,7 @@
 // merging a collection into the database and removing its stored charts.
 #include "collection/TCollection.h"
 
-#include "diag/TCollectionException.h"
+#include "collection/TCollectionException.h"
 #include "platform/sql/TDatabase.h"
 #include "platform/sql/TQuery.h"
 #include "platform/sql/TTransaction.h"

@@ -1,7 +1,7 @@
 #include "collection/TCollectionEditorData.h"
 
 #include "collection/TTitleFilter.h"
-#include "diag/TException.h"
+#include "base/TException.h"
 #include "platform/memtable/TMemTable.h"
 #include "platform/os/TBusyIndicator.h"
 #include "platform/sql/TDatabase.h"

@@ -1,6 +1,6 @@
 #include "collection/TCollectionRows.h"
 
-#include "diag/TException.h"
+#include "base/TException.h"
 #include "platform/sql/TDatabase.h"
 #include "platform/sql/TQuery.h"
 #include "platform/sql/TTransaction.h"

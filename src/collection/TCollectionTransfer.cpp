@@ -1,8 +1,8 @@
 #include "collection/TCollectionTransfer.h"
 
 #include "collection/TCollection.h"
-#include "diag/TCollectionException.h"
-#include "diag/TException.h"
+#include "collection/TCollectionException.h"
+#include "base/TException.h"
 
 QString TCollectionTransfer::XmlFileName(const QString& fileName) {
     const qsizetype slash = fileName.lastIndexOf(QLatin1Char('/'));

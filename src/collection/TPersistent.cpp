@@ -1,6 +1,6 @@
 #include "collection/TPersistent.h"
 
-#include "diag/EError.h"
+#include "base/EError.h"
 
 TPersistent::~TPersistent() = default;
 

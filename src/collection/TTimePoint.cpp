@@ -1,6 +1,6 @@
 #include "collection/TTimePoint.h"
 
-#include "diag/EError.h"
+#include "base/EError.h"
 
 TTimePoint::TTimePoint() {
     TTimePoint::SetCurrent();

@@ -1,7 +1,7 @@
 #include "db/TDataBaseConfig.h"
 
-#include "diag/EError.h"
-#include "diag/TException.h"
+#include "base/EError.h"
+#include "base/TException.h"
 #include "platform/os/TIniFile.h"
 #include "platform/sql/TDatabase.h"
 

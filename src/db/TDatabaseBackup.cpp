@@ -1,7 +1,7 @@
 #include "db/TDatabaseBackup.h"
 
-#include "diag/EError.h"
-#include "diag/TException.h"
+#include "base/EError.h"
+#include "base/TException.h"
 #include "platform/os/TBusyIndicator.h"
 #include "platform/os/TProgramFolder.h"
 #include "platform/sql/TDatabase.h"

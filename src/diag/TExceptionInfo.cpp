@@ -1,7 +1,7 @@
 #include "diag/TExceptionInfo.h"
 
-#include "diag/EError.h"
-#include "diag/TException.h"
+#include "base/EError.h"
+#include "base/TException.h"
 
 #include <cstdlib>
 #include <cxxabi.h>

@@ -1,8 +1,8 @@
 #include "diag/TFileWrapper.h"
 
-#include "diag/EError.h"
+#include "base/EError.h"
 #include "diag/TExceptionInfo.h"
-#include "platform/text/TFormat.h"
+#include "base/TFormat.h"
 
 #include <QBuffer>
 #include <QFile>

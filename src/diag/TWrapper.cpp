@@ -1,6 +1,6 @@
 #include "diag/TWrapper.h"
 
-#include "diag/EError.h"
+#include "base/EError.h"
 #include "diag/TExceptionInfo.h"
 
 TWrapper::TWrapper(QObject* parent) : QObject(parent) {}

@@ -1,7 +1,7 @@
 #include "exchange/TJEPackage.h"
 
-#include "diag/EError.h"
-#include "diag/TJEPException.h"
+#include "base/EError.h"
+#include "exchange/TJEPException.h"
 #include "exchange/TStreamIO.h"
 
 #include <QBuffer>

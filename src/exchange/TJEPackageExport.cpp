@@ -1,7 +1,7 @@
 // Filling a package from the database.
 #include "exchange/TJEPackage.h"
 
-#include "diag/TJEPException.h"
+#include "exchange/TJEPException.h"
 #include "platform/sql/TDatabase.h"
 #include "platform/sql/TQuery.h"
 

@@ -1,7 +1,7 @@
 #include "exchange/TMemDataSet.h"
 
-#include "diag/EError.h"
-#include "diag/TMemDataSetException.h"
+#include "base/EError.h"
+#include "exchange/TMemDataSetException.h"
 #include "exchange/TStreamIO.h"
 #include "platform/memtable/TMemValue.h"
 #include "platform/memtable/TOleDate.h"

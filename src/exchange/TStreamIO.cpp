@@ -1,6 +1,6 @@
 #include "exchange/TStreamIO.h"
 
-#include "diag/EError.h"
+#include "base/EError.h"
 
 #include <QBuffer>
 #include <QFileDevice>

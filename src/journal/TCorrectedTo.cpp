@@ -1,6 +1,6 @@
 #include "journal/TCorrectedTo.h"
 
-#include "diag/TException.h"
+#include "base/TException.h"
 #include "platform/memtable/TMemTable.h"
 #include "platform/regex/TRegex.h"
 #include "platform/sql/TDatabase.h"

@@ -1,7 +1,7 @@
 #include "journal/TJournal.h"
 
 #include "collection/TPeriod.h"
-#include "diag/TException.h"
+#include "base/TException.h"
 #include "journal/TNotesList.h"
 #include "platform/sql/TDatabase.h"
 #include "platform/sql/TQuery.h"

@@ -7,8 +7,8 @@
 #include "collection/TCollectionRows.h"
 #include "collection/ui/TfmAddCollection.h"
 #include "collection/ui/TfmSelectCollection.h"
-#include "diag/TException.h"
-#include "platform/grid/TDataGrid.h"
+#include "base/TException.h"
+#include "widgets/grid/TDataGrid.h"
 #include "platform/sql/TDatabase.h"
 #include "platform/sql/TTransaction.h"
 

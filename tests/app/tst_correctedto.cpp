@@ -5,7 +5,7 @@
 #include "app/TPeriodPickerDlg.h"
 #include "app/TfrmMain.h"
 #include "journal/ui/TfmNoteSelect.h"
-#include "platform/grid/TDataGrid.h"
+#include "widgets/grid/TDataGrid.h"
 
 #include <QLabel>
 #include <QMap>

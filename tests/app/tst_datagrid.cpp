@@ -5,9 +5,9 @@
 #include "TTestRegistry.h"
 
 #include "app/TLayoutStore.h"
-#include "platform/grid/TDataGrid.h"
-#include "platform/grid/TGridFindDialog.h"
-#include "platform/grid/TGridSearchPanel.h"
+#include "widgets/grid/TDataGrid.h"
+#include "widgets/grid/TGridFindDialog.h"
+#include "widgets/grid/TGridSearchPanel.h"
 #include "platform/memtable/TMemTable.h"
 
 #include <QAbstractButton>

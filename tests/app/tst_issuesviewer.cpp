@@ -6,7 +6,7 @@
 #include "TTestRegistry.h"
 
 #include "app/TfmIssuesViewer.h"
-#include "platform/grid/TDataGrid.h"
+#include "widgets/grid/TDataGrid.h"
 #include "platform/memtable/TMemTable.h"
 #include "platform/sql/TDatabase.h"
 #include "platform/sql/TQuery.h"

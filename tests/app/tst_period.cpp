@@ -4,7 +4,7 @@
 #include "app/TPeriodPickerDlg.h"
 #include "app/TfrmMain.h"
 #include "collection/ui/TfmSelectCollection.h"
-#include "platform/grid/TDataGrid.h"
+#include "widgets/grid/TDataGrid.h"
 
 #include <QLabel>
 #include <QLineEdit>

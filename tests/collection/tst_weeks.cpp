@@ -2,7 +2,7 @@
 
 #include "collection/TPeriod.h"
 #include "collection/TTimePoint.h"
-#include "diag/EError.h"
+#include "base/EError.h"
 
 #include <QTest>
 

@@ -7,8 +7,8 @@
 #include "TTestRegistry.h"
 
 #include "db/TDatabaseBackup.h"
-#include "diag/EError.h"
-#include "diag/TException.h"
+#include "base/EError.h"
+#include "base/TException.h"
 #include "diag/TExceptionInfo.h"
 #include "platform/os/TBusyIndicator.h"
 #include "platform/sql/TDatabase.h"

@@ -5,7 +5,7 @@
 #include "TTestRegistry.h"
 
 #include "db/TDataBaseConfig.h"
-#include "diag/TException.h"
+#include "base/TException.h"
 #include "diag/TExceptionInfo.h"
 #include "platform/os/TProgramFolder.h"
 #include "platform/sql/TDatabase.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "diag/EError.h"
-#include "diag/TCollectionException.h"
-#include "diag/TException.h"
-#include "diag/TJEPException.h"
-#include "diag/TMemDataSetException.h"
+#include "base/EError.h"
+#include "collection/TCollectionException.h"
+#include "base/TException.h"
+#include "exchange/TJEPException.h"
+#include "exchange/TMemDataSetException.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "diag/EError.h"
-#include "diag/TException.h"
+#include "base/EError.h"
+#include "base/TException.h"
 #include "diag/TExceptionInfo.h"
 #include "exchange/TJEPackage.h"
 #include "platform/sql/TDatabase.h"

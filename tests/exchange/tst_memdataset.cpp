@@ -1,8 +1,8 @@
 #include "TTestDatabase.h"
 #include "TTestRegistry.h"
 
-#include "diag/EError.h"
-#include "diag/TMemDataSetException.h"
+#include "base/EError.h"
+#include "exchange/TMemDataSetException.h"
 #include "diag/TExceptionInfo.h"
 #include "exchange/TMemDataSet.h"
 #include "platform/sql/TDatabase.h"

@@ -3,7 +3,7 @@
 #include "TTestRegistry.h"
 
 #include "collection/TPeriod.h"
-#include "diag/TException.h"
+#include "base/TException.h"
 #include "journal/TJournal.h"
 #include "platform/sql/TDatabase.h"
 #include "platform/sql/TQuery.h"

@@ -1,7 +1,7 @@
 #include "TTestDatabase.h"
 #include "TTestRegistry.h"
 
-#include "diag/EError.h"
+#include "base/EError.h"
 #include "platform/memtable/TMemTable.h"
 #include "platform/memtable/TMemTableModel.h"
 #include "platform/sql/TDatabase.h"

@@ -1,7 +1,7 @@
 #include "TTestDatabase.h"
 #include "TTestRegistry.h"
 
-#include "diag/EError.h"
+#include "base/EError.h"
 #include "platform/sql/TDatabase.h"
 #include "platform/sql/TQuery.h"
 #include "platform/sql/TTransaction.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/grid/TGridDelegate.h"
+#include "widgets/grid/TGridDelegate.h"
 
 #include <QHash>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "collection/ui/TTitleFilterBar.h"
 
 #include "collection/TTitleFilter.h"
-#include "platform/grid/TDataGrid.h"
+#include "widgets/grid/TDataGrid.h"
 #include "platform/memtable/TMemTable.h"
 
 #include <QComboBox>

@@ -6,7 +6,7 @@
 #include "collection/ui/TTitleFilterBar.h"
 #include "collection/ui/TddfSelectEdition.h"
 #include "collection/ui/TddfSelectNote.h"
-#include "platform/grid/TDataGrid.h"
+#include "widgets/grid/TDataGrid.h"
 #include "platform/memtable/TMemTable.h"
 
 #include <QGridLayout>

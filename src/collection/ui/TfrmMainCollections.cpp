@@ -5,7 +5,7 @@
 #include "collection/TCollectionRows.h"
 #include "collection/ui/TfmAddCollection.h"
 #include "collection/ui/TfmSelectCollection.h"
-#include "diag/TException.h"
+#include "base/TException.h"
 #include "platform/os/TDialogs.h"
 
 #include <QLineEdit>

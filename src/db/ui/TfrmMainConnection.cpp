@@ -5,7 +5,7 @@
 #include "collection/TCollection.h"
 #include "db/TDataBaseConfig.h"
 #include "db/TDatabaseBackup.h"
-#include "platform/grid/TDataGrid.h"
+#include "widgets/grid/TDataGrid.h"
 #include "platform/os/TProgramFolder.h"
 #include "platform/sql/TDatabase.h"
 

@@ -1,6 +1,6 @@
 #include "exchange/ui/TfmImporter.h"
 
-#include "diag/TJEPException.h"
+#include "exchange/TJEPException.h"
 #include "exchange/TJEPackage.h"
 #include "exchange/TPackageSummary.h"
 #include "platform/os/TDialogs.h"

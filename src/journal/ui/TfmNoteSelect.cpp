@@ -1,7 +1,7 @@
 #include "journal/ui/TfmNoteSelect.h"
 
 #include "journal/TNoteChoices.h"
-#include "platform/grid/TDataGrid.h"
+#include "widgets/grid/TDataGrid.h"
 #include "platform/memtable/TMemTable.h"
 #include "platform/sql/TDatabase.h"
 

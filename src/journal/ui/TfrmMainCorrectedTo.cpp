@@ -4,9 +4,9 @@
 #include "collection/TCollection.h"
 #include "journal/TCorrectedTo.h"
 #include "journal/ui/TfmNoteSelect.h"
-#include "platform/grid/TDataGrid.h"
+#include "widgets/grid/TDataGrid.h"
 #include "platform/os/TDialogs.h"
-#include "platform/text/TFormat.h"
+#include "base/TFormat.h"
 
 void TfrmMain::SetCorrectedToInView(const QString& chart, const QString& text) {
     TCorrectedTo::SetCorrectedToInView(FJournal.Table(), chart, text);

@@ -2,7 +2,7 @@
 #include "app/TfrmMain.h"
 
 #include "collection/TCollection.h"
-#include "platform/grid/TDataGrid.h"
+#include "widgets/grid/TDataGrid.h"
 #include "platform/os/TDialogs.h"
 #include "platform/sql/TDatabase.h"
 

@@ -1,6 +1,6 @@
 #include "platform/memtable/TMemFilter.h"
 
-#include "diag/EError.h"
+#include "base/EError.h"
 #include "platform/memtable/TMemValue.h"
 #include "platform/memtable/TOleDate.h"
 #include "platform/text/TWin1251Codec.h"

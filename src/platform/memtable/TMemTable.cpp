@@ -1,6 +1,6 @@
 #include "platform/memtable/TMemTable.h"
 
-#include "diag/EError.h"
+#include "base/EError.h"
 #include "platform/memtable/TMemFilter.h"
 #include "platform/memtable/TMemSorter.h"
 #include "platform/memtable/TMemValue.h"

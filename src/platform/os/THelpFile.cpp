@@ -1,6 +1,6 @@
 #include "platform/os/THelpFile.h"
 
-#include "diag/TException.h"
+#include "base/TException.h"
 
 #include <QFileInfo>
 

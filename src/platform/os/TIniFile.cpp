@@ -1,6 +1,6 @@
 #include "platform/os/TIniFile.h"
 
-#include "diag/EError.h"
+#include "base/EError.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "platform/regex/TRegex.h"
 
-#include "diag/EError.h"
+#include "base/EError.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>

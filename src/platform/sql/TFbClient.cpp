@@ -1,6 +1,6 @@
 #include "platform/sql/TFbClient.h"
 
-#include "diag/EError.h"
+#include "base/EError.h"
 
 #include <QHash>
 #include <dlfcn.h>

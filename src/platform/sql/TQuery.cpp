@@ -1,6 +1,6 @@
 #include "platform/sql/TQuery.h"
 
-#include "diag/EError.h"
+#include "base/EError.h"
 #include "platform/sql/TDatabase.h"
 #include "platform/sql/TTransaction.h"
 

@@ -1,4 +1,4 @@
-#include "platform/text/TFormat.h"
+#include "base/TFormat.h"
 
 QString TFormat::Format(const QString& format, const QVariantList& args) {
     QString result;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/grid/TGridColumn.h"
+#include "widgets/grid/TGridColumn.h"
 
 #include <QHash>
 #include <QIdentityProxyModel>

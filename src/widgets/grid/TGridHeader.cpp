@@ -1,4 +1,4 @@
-#include "platform/grid/TGridHeader.h"
+#include "widgets/grid/TGridHeader.h"
 
 TGridHeader::TGridHeader(Qt::Orientation orientation, QWidget* parent)
     : QHeaderView(orientation, parent) {}

@@ -1,4 +1,4 @@
-#include "platform/grid/TGridFindDialog.h"
+#include "widgets/grid/TGridFindDialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
-#include "diag/TException.h"
+#include "base/TException.h"
 
-#include "platform/text/TFormat.h"
+#include "base/TFormat.h"
 
 TException::TException(const QString& message)
     : FMessage(message), FWhat(message.toUtf8()), FDateTime(QDateTime::currentDateTime()),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "diag/TException.h"
+#include "base/TException.h"
 
 // Raised by the chart collections and their storage.
 VENDRA_DECLARE_EXCEPTION(TCollectionException)

@@ -1,4 +1,4 @@
-#include "platform/grid/TGridSearchFilter.h"
+#include "widgets/grid/TGridSearchFilter.h"
 
 TGridSearchFilter::TGridSearchFilter(QObject* parent) : QSortFilterProxyModel(parent) {}
 

@@ -1,11 +1,11 @@
-#include "platform/grid/TDataGrid.h"
+#include "widgets/grid/TDataGrid.h"
 
-#include "platform/grid/TGridColumnsProxy.h"
-#include "platform/grid/TGridDelegate.h"
-#include "platform/grid/TGridFindDialog.h"
-#include "platform/grid/TGridHeader.h"
-#include "platform/grid/TGridSearchFilter.h"
-#include "platform/grid/TGridSearchPanel.h"
+#include "widgets/grid/TGridColumnsProxy.h"
+#include "widgets/grid/TGridDelegate.h"
+#include "widgets/grid/TGridFindDialog.h"
+#include "widgets/grid/TGridHeader.h"
+#include "widgets/grid/TGridSearchFilter.h"
+#include "widgets/grid/TGridSearchPanel.h"
 #include "platform/memtable/TMemTable.h"
 #include "platform/memtable/TMemTableModel.h"
 

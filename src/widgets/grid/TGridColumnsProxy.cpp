@@ -1,4 +1,4 @@
-#include "platform/grid/TGridColumnsProxy.h"
+#include "widgets/grid/TGridColumnsProxy.h"
 
 TGridColumnsProxy::TGridColumnsProxy(QObject* parent) : QIdentityProxyModel(parent) {
     connect(this, &QAbstractItemModel::modelReset, this, &TGridColumnsProxy::MapColumns);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "diag/TException.h"
+#include "base/TException.h"
 
 // Raised while reading, writing or importing a .jep package.
 VENDRA_DECLARE_EXCEPTION(TJEPException)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "diag/TException.h"
+#include "base/TException.h"
 
 // Raised by the in-memory dataset and its streams.
 VENDRA_DECLARE_EXCEPTION(TMemDataSetException)

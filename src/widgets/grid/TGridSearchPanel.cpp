@@ -1,4 +1,4 @@
-#include "platform/grid/TGridSearchPanel.h"
+#include "widgets/grid/TGridSearchPanel.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

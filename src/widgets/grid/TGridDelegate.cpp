@@ -1,6 +1,6 @@
-#include "platform/grid/TGridDelegate.h"
+#include "widgets/grid/TGridDelegate.h"
 
-#include "platform/grid/TGridColumnsProxy.h"
+#include "widgets/grid/TGridColumnsProxy.h"
 
 #include <QPainter>
 
