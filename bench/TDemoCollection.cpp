@@ -16,22 +16,27 @@ struct TChartRow {
 };
 
 QVector<TChartRow> ChartsOf(TDatabase& database, const QString& admiralty, int count) {
-    TQuery charts(database, database.ReadTransaction(),
-                  QStringLiteral("SELECT FIRST (:N) CHARTS.ID FROM CHARTS JOIN FOLIOS ON CHARTS.FOLIO = FOLIOS.ID "
-                                 "WHERE FOLIOS.ADMIRALTY = :ADMIRALTY AND CHARTS.TERMINATED = 0 "
-                                 "AND EXISTS (SELECT 1 FROM NOTE_REFS WHERE NOTE_REFS.CHART = CHARTS.ID) "
-                                 "ORDER BY CHARTS.NUMBER"));
+    TQuery charts(
+        database, database.ReadTransaction(),
+        QStringLiteral(
+            "SELECT FIRST (:N) CHARTS.ID FROM CHARTS JOIN FOLIOS ON CHARTS.FOLIO = FOLIOS.ID "
+            "WHERE FOLIOS.ADMIRALTY = :ADMIRALTY AND CHARTS.TERMINATED = 0 "
+            "AND EXISTS (SELECT 1 FROM NOTE_REFS WHERE NOTE_REFS.CHART = CHARTS.ID) "
+            "ORDER BY CHARTS.NUMBER"));
     charts.SetParam(QStringLiteral("N"), count);
     charts.SetParam(QStringLiteral("ADMIRALTY"), admiralty);
     QVector<TChartRow> rows;
     for (charts.ExecQuery(); !charts.Eof(); charts.Next())
         rows.append({charts.AsString(QStringLiteral("ID")), {}, {}});
-    TQuery editions(database, database.ReadTransaction(),
-                    QStringLiteral("SELECT ID FROM EDITIONS WHERE CHART = :CHART ORDER BY PUBLISHED DESC"));
-    TQuery latest(database, database.ReadTransaction(),
-                  QStringLiteral("SELECT FIRST 1 NOTES.ID FROM NOTE_REFS JOIN NOTES ON NOTES.ID = NOTE_REFS.NOTE "
-                                 "JOIN ISSUES ON ISSUES.ID = NOTES.ISSUE WHERE NOTE_REFS.CHART = :CHART "
-                                 "ORDER BY ISSUES.\"YEAR\" DESC, ISSUES.NUMBER DESC, NOTES.ID DESC"));
+    TQuery editions(
+        database, database.ReadTransaction(),
+        QStringLiteral("SELECT ID FROM EDITIONS WHERE CHART = :CHART ORDER BY PUBLISHED DESC"));
+    TQuery latest(
+        database, database.ReadTransaction(),
+        QStringLiteral(
+            "SELECT FIRST 1 NOTES.ID FROM NOTE_REFS JOIN NOTES ON NOTES.ID = NOTE_REFS.NOTE "
+            "JOIN ISSUES ON ISSUES.ID = NOTES.ISSUE WHERE NOTE_REFS.CHART = :CHART "
+            "ORDER BY ISSUES.\"YEAR\" DESC, ISSUES.NUMBER DESC, NOTES.ID DESC"));
     for (TChartRow& row : rows) {
         editions.SetParam(QStringLiteral("CHART"), row.Id);
         for (editions.ExecQuery(); !editions.Eof(); editions.Next())
@@ -44,13 +49,15 @@ QVector<TChartRow> ChartsOf(TDatabase& database, const QString& admiralty, int c
 
 } // namespace
 
-int TDemoCollection::Create(TDatabase& database, const QString& admiralty, int charts, const QString& caption,
-                            const QString& id) {
+int TDemoCollection::Create(TDatabase& database, const QString& admiralty, int charts,
+                            const QString& caption, const QString& id) {
     const QVector<TChartRow> rows = ChartsOf(database, admiralty, charts);
     TTransaction& transaction = database.WriteTransaction();
-    TQuery add(database, transaction,
-               QStringLiteral("EXECUTE PROCEDURE IMPORT_CHART_TO_COLLECTION :ID, :CAPTION, :DESCRIPTION, :CHART, "
-                              ":EDITION, :CORRECTED_TO;"));
+    TQuery add(
+        database, transaction,
+        QStringLiteral(
+            "EXECUTE PROCEDURE IMPORT_CHART_TO_COLLECTION :ID, :CAPTION, :DESCRIPTION, :CHART, "
+            ":EDITION, :CORRECTED_TO;"));
     transaction.StartTransaction();
     try {
         for (int i = 0; i < rows.size(); ++i) {
@@ -58,13 +65,20 @@ int TDemoCollection::Create(TDatabase& database, const QString& admiralty, int c
             QString edition = row.Editions.value(0);
             QString correctedTo;
             switch (i % 10) {
-            case 0: edition.clear(); break;                                       // nothing recorded
+            case 0:
+                edition.clear();
+                break; // nothing recorded
             case 1:
-            case 2: edition = row.Editions.value(1, edition); break;              // an older edition
+            case 2:
+                edition = row.Editions.value(1, edition);
+                break; // an older edition
             case 3:
             case 4:
-            case 5: correctedTo = row.LatestNote; break;                          // corrected
-            default: break;                                                       // newest, not corrected
+            case 5:
+                correctedTo = row.LatestNote;
+                break; // corrected
+            default:
+                break; // newest, not corrected
             }
             add.SetParam(QStringLiteral("ID"), id);
             add.SetParam(QStringLiteral("CAPTION"), caption);

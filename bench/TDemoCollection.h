@@ -11,9 +11,9 @@ class TDatabase;
 // notices (older notices show a newer edition on board), a few without any
 // edition recorded. Made through the database's own procedure.
 class TDemoCollection {
-public:
+  public:
     static constexpr const char* Id = "DEMO-VESSEL";
     // Returns the number of charts put on board.
-    static int Create(TDatabase& database, const QString& admiralty, int charts, const QString& caption,
-                      const QString& id = QString::fromLatin1(Id));
+    static int Create(TDatabase& database, const QString& admiralty, int charts,
+                      const QString& caption, const QString& id = QString::fromLatin1(Id));
 };

@@ -7,16 +7,19 @@
 namespace {
 
 const QStringList kAdmiraltyIds = {"UKHO", "RU-UNiO", "NOAA", "SHOM", "BSH", "AHS"};
-const QStringList kAdmiraltyCaptions = {
-    "United Kingdom Hydrographic Office", "Head Department of Navigation and Oceanography",
-    "National Oceanic and Atmospheric Administration", "Service hydrographique et océanographique",
-    "Bundesamt für Seeschifffahrt und Hydrographie", "Australian Hydrographic Service"};
-const QStringList kPlaces = {"Approaches to", "Harbour of", "Entrance to", "Roads of", "Channel off",
-                             "Anchorages of", "Port of", "Passage between"};
-const QStringList kNames = {"Dover", "Tallinn", "Valletta", "Gibraltar", "Bergen", "Gdańsk", "Oslo",
-                            "Cádiz", "Brest", "Kiel", "Riga", "Helsinki", "Marseille", "Genoa",
-                            "Piraeus", "Izmir", "Odesa", "Varna", "Constanța", "Haifa", "Aden",
-                            "Mumbai", "Colombo", "Singapore", "Busan", "Kobe", "Sydney", "Hobart"};
+const QStringList kAdmiraltyCaptions = {"United Kingdom Hydrographic Office",
+                                        "Head Department of Navigation and Oceanography",
+                                        "National Oceanic and Atmospheric Administration",
+                                        "Service hydrographique et océanographique",
+                                        "Bundesamt für Seeschifffahrt und Hydrographie",
+                                        "Australian Hydrographic Service"};
+const QStringList kPlaces = {"Approaches to", "Harbour of",    "Entrance to", "Roads of",
+                             "Channel off",   "Anchorages of", "Port of",     "Passage between"};
+const QStringList kNames = {"Dover",     "Tallinn", "Valletta", "Gibraltar", "Bergen",  "Gdańsk",
+                            "Oslo",      "Cádiz",   "Brest",    "Kiel",      "Riga",    "Helsinki",
+                            "Marseille", "Genoa",   "Piraeus",  "Izmir",     "Odesa",   "Varna",
+                            "Constanța", "Haifa",   "Aden",     "Mumbai",    "Colombo", "Singapore",
+                            "Busan",     "Kobe",    "Sydney",   "Hobart"};
 const QList<int> kScales = {10000, 12500, 25000, 50000, 75000, 150000, 300000, 500000, 1000000};
 
 void Open(TMemDataSet& table) {
@@ -29,10 +32,12 @@ void Open(TMemDataSet& table) {
 } // namespace
 
 QString TPackageGenerator::AdmiraltyId(int index) {
-    return index < kAdmiraltyIds.size() ? kAdmiraltyIds.at(index) : QStringLiteral("ADM%1").arg(index + 1);
+    return index < kAdmiraltyIds.size() ? kAdmiraltyIds.at(index)
+                                        : QStringLiteral("ADM%1").arg(index + 1);
 }
 
-TPackageGenerator::TPackageGenerator(const TOptions& options) : FOptions(options), FRandom(options.Seed) {}
+TPackageGenerator::TPackageGenerator(const TOptions& options)
+    : FOptions(options), FRandom(options.Seed) {}
 
 QDate TPackageGenerator::RandomDate(const QDate& from, const QDate& to) {
     const qint64 days = qMax<qint64>(0, from.daysTo(to));
@@ -55,8 +60,9 @@ void TPackageGenerator::FillAdmiralty(TJEPackage& package, int index) {
     TMemDataSet& table = package.Admiralties();
     table.Append();
     table.SetValue("ID", admiralty);
-    table.SetValue("CAPTION", index < kAdmiraltyCaptions.size() ? kAdmiraltyCaptions.at(index)
-                                                               : QStringLiteral("Admiralty %1").arg(index + 1));
+    table.SetValue("CAPTION", index < kAdmiraltyCaptions.size()
+                                  ? kAdmiraltyCaptions.at(index)
+                                  : QStringLiteral("Admiralty %1").arg(index + 1));
     table.SetValue("PRESETED", false);
     table.SetValue("VISIBLE", true);
     table.SetValue("UPDNUM", FUpdateNumber++);
@@ -65,8 +71,8 @@ void TPackageGenerator::FillAdmiralty(TJEPackage& package, int index) {
     FillIssues(package, admiralty, charts);
 }
 
-QVector<TPackageGenerator::TChart> TPackageGenerator::FillCatalogue(TJEPackage& package, const QString& admiralty,
-                                                                    int index) {
+QVector<TPackageGenerator::TChart>
+TPackageGenerator::FillCatalogue(TJEPackage& package, const QString& admiralty, int index) {
     const QString tag = admiralty.left(2).toUpper();
     TMemDataSet& folios = package.Folios();
     QStringList folioIds;
@@ -110,7 +116,8 @@ QVector<TPackageGenerator::TChart> TPackageGenerator::FillCatalogue(TJEPackage& 
         charts.SetValue("RLAT", lat + 0.5 + FRandom.bounded(2.0));
         charts.SetValue("RLNG", lng + 0.5 + FRandom.bounded(3.0));
         charts.SetValue("TERMINATED", chart.Terminated.isValid());
-        charts.SetValue("TERMINATION_DATE", chart.Terminated.isValid() ? QVariant(chart.Terminated) : QVariant());
+        charts.SetValue("TERMINATION_DATE",
+                        chart.Terminated.isValid() ? QVariant(chart.Terminated) : QVariant());
         charts.SetValue("PREVIOUS", QString());
         charts.SetValue("PRESETED", false);
         charts.SetValue("VISIBLE", true);
@@ -124,10 +131,13 @@ QVector<TPackageGenerator::TChart> TPackageGenerator::FillCatalogue(TJEPackage& 
 
 // A first edition some years before the period, then a new edition every two
 // to eight years.
-void TPackageGenerator::FillEditions(TJEPackage& package, const QString& chartId, const QDate& terminated) {
+void TPackageGenerator::FillEditions(TJEPackage& package, const QString& chartId,
+                                     const QDate& terminated) {
     TMemDataSet& editions = package.Editions();
-    const QDate end = terminated.isValid() ? terminated : QDate(FOptions.FirstYear + FOptions.Years - 1, 12, 31);
-    QDate published = RandomDate(QDate(FOptions.FirstYear - 8, 1, 1), QDate(FOptions.FirstYear - 1, 12, 31));
+    const QDate end =
+        terminated.isValid() ? terminated : QDate(FOptions.FirstYear + FOptions.Years - 1, 12, 31);
+    QDate published =
+        RandomDate(QDate(FOptions.FirstYear - 8, 1, 1), QDate(FOptions.FirstYear - 1, 12, 31));
     for (int k = 1; published <= end; ++k) {
         editions.Append();
         editions.SetValue("ID", QStringLiteral("E%1-%2").arg(k).arg(chartId));
@@ -139,7 +149,8 @@ void TPackageGenerator::FillEditions(TJEPackage& package, const QString& chartId
     }
 }
 
-void TPackageGenerator::FillIssues(TJEPackage& package, const QString& admiralty, const QVector<TChart>& charts) {
+void TPackageGenerator::FillIssues(TJEPackage& package, const QString& admiralty,
+                                   const QVector<TChart>& charts) {
     TMemDataSet& issues = package.Issues();
     TMemDataSet& notes = package.Notes();
     TMemDataSet& refs = package.NoteRefs();
@@ -153,7 +164,8 @@ void TPackageGenerator::FillIssues(TJEPackage& package, const QString& admiralty
             const QDate monday = january4.addDays(1 - january4.dayOfWeek() + 7 * (week - 1));
             if (FOptions.Until.isValid() && monday > FOptions.Until)
                 return;
-            const QString issueId = QStringLiteral("%1%2W%3").arg(tag).arg(year).arg(week, 2, 10, QLatin1Char('0'));
+            const QString issueId =
+                QStringLiteral("%1%2W%3").arg(tag).arg(year).arg(week, 2, 10, QLatin1Char('0'));
             issues.Append();
             issues.SetValue("ID", issueId);
             issues.SetValue("NUMBER", week);
@@ -167,8 +179,11 @@ void TPackageGenerator::FillIssues(TJEPackage& package, const QString& admiralty
             for (int n = 0; n < count; ++n) {
                 ++number;
                 const int kind = FRandom.bounded(100);
-                const QString prefix = kind < 8 ? QStringLiteral("(T)") : kind < 12 ? QStringLiteral("(P)") : QString();
-                const QString noteId = QStringLiteral("%1%2N%3").arg(tag).arg(year).arg(number, 5, 10, QLatin1Char('0'));
+                const QString prefix = kind < 8    ? QStringLiteral("(T)")
+                                       : kind < 12 ? QStringLiteral("(P)")
+                                                   : QString();
+                const QString noteId = QStringLiteral("%1%2N%3").arg(tag).arg(year).arg(
+                    number, 5, 10, QLatin1Char('0'));
                 notes.Append();
                 notes.SetValue("ID", noteId);
                 notes.SetValue("NUMBER", prefix + QString::number(number));
@@ -181,13 +196,15 @@ void TPackageGenerator::FillIssues(TJEPackage& package, const QString& admiralty
                 for (int r = 0; r < affected; ++r) {
                     const int pick = FRandom.bounded(int(charts.size()));
                     const TChart& chart = charts.at(pick);
-                    if (picked.contains(pick) || (chart.Terminated.isValid() && chart.Terminated < weekStart))
+                    if (picked.contains(pick) ||
+                        (chart.Terminated.isValid() && chart.Terminated < weekStart))
                         continue; // each chart once; withdrawn charts get no more notices
                     picked << pick;
                     refs.Append();
                     // The link's identifier is the note's followed by a
                     // three-character tag.
-                    refs.SetValue("ID", noteId + QStringLiteral("R%1").arg(r, 2, 10, QLatin1Char('0')));
+                    refs.SetValue("ID",
+                                  noteId + QStringLiteral("R%1").arg(r, 2, 10, QLatin1Char('0')));
                     refs.SetValue("NOTE", noteId);
                     refs.SetValue("CHART", chart.Id);
                     refs.Post();

@@ -13,7 +13,7 @@ class TJEPackage;
 // charts, numbered afresh every year, some of them temporary "(T)" or
 // preliminary "(P)".
 class TPackageGenerator {
-public:
+  public:
     struct TOptions {
         int Admiralties = 1;
         int FirstYear = 2016;
@@ -22,7 +22,7 @@ public:
         int Folios = 100;         // per admiralty
         int NoticesPerWeek = 100; // per admiralty
         quint32 Seed = 20161;
-        QDate Until;              // no issues after this day when valid
+        QDate Until; // no issues after this day when valid
     };
 
     explicit TPackageGenerator(const TOptions& options);
@@ -31,7 +31,7 @@ public:
     // Identifier of admiralty i (0-based), e.g. "UKHO" for the first.
     static QString AdmiraltyId(int index);
 
-private:
+  private:
     struct TChart {
         QString Id;
         QDate Terminated;

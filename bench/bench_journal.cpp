@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
         database.RoleName = "SYSDBA";
         database.Password = "quillfern";
         database.Open();
-        TQuery exists(database, database.ReadTransaction(), "SELECT COUNT(*) FROM COLLECTION_REFS WHERE COLLECTION = :ID");
+        TQuery exists(database, database.ReadTransaction(),
+                      "SELECT COUNT(*) FROM COLLECTION_REFS WHERE COLLECTION = :ID");
         exists.SetParam("ID", collection);
         if (exists.ExecScalar().toInt() == 0)
             TDemoCollection::Create(database, admiralty, charts, collection, collection);
@@ -86,7 +87,8 @@ int main(int argc, char** argv) {
             bare << bareSeconds;
             journalTimes << journalSeconds;
             if (fetched != rows)
-                std::fprintf(stderr, "row counts differ: %d fetched, %d in the journal\n", fetched, rows);
+                std::fprintf(stderr, "row counts differ: %d fetched, %d in the journal\n", fetched,
+                             rows);
         }
         const double b = Median(bare), j = Median(journalTimes);
         std::printf("collection %s: %d charts on board; period 1/%d..53/%d: %d journal rows\n",
@@ -95,7 +97,8 @@ int main(int argc, char** argv) {
         std::printf("RefreshJournal (fetch, value hook, sort):  %.3f s  ratio %.2f\n", j, j / b);
         return 0;
     } catch (...) {
-        std::fprintf(stderr, "%s\n", qPrintable(TExceptionInfo(std::current_exception()).Message()));
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(TExceptionInfo(std::current_exception()).Message()));
         return 1;
     }
 }

@@ -53,15 +53,21 @@ double Best(int repeats, const std::function<void()>& work) {
     return best;
 }
 
-QString Thousands(qint64 value) { return QLocale(QLocale::English).toString(value); }
+QString Thousands(qint64 value) {
+    return QLocale(QLocale::English).toString(value);
+}
 
-void Fail(const QString& text) { throw std::runtime_error(text.toStdString()); }
+void Fail(const QString& text) {
+    throw std::runtime_error(text.toStdString());
+}
 
 // Runs isql-fb on a script file; fails with its messages.
 void RunIsql(const QString& scriptFile) {
     QProcess isql;
-    isql.start(QStringLiteral(VENDRA_ISQL), {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-i"), scriptFile});
-    if (!isql.waitForFinished(-1) || isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0)
+    isql.start(QStringLiteral(VENDRA_ISQL),
+               {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-i"), scriptFile});
+    if (!isql.waitForFinished(-1) || isql.exitStatus() != QProcess::NormalExit ||
+        isql.exitCode() != 0)
         Fail(QStringLiteral("isql-fb failed: ") + QString::fromUtf8(isql.readAllStandardError()) +
              QString::fromUtf8(isql.readAllStandardOutput()));
     const QByteArray errors = isql.readAllStandardError();
@@ -79,8 +85,10 @@ void WriteText(const QString& fileName, const QString& text) {
 QString MakeEmptyDatabase(const QTemporaryDir& dir) {
     const QString file = dir.filePath(QStringLiteral("empty.fdb"));
     const QString script = dir.filePath(QStringLiteral("create.sql"));
-    WriteText(script, QStringLiteral("CREATE DATABASE '%1' DEFAULT CHARACTER SET UTF8;\nINPUT '%2';\nCOMMIT;\n")
-                          .arg(file, QStringLiteral(VENDRA_SCHEMA_FILE)));
+    WriteText(
+        script,
+        QStringLiteral("CREATE DATABASE '%1' DEFAULT CHARACTER SET UTF8;\nINPUT '%2';\nCOMMIT;\n")
+            .arg(file, QStringLiteral(VENDRA_SCHEMA_FILE)));
     RunIsql(script);
     return file;
 }
@@ -111,7 +119,9 @@ QString UpsertStatement(const TMemTable& table, const QString& tableName) {
         .arg(tableName, columns.join(QLatin1Char(',')), params.join(QStringLiteral(", ")));
 }
 
-bool IsMemo(const TMemFieldDef& def) { return def.DataType == ftMemo || def.DataType == ftFmtMemo; }
+bool IsMemo(const TMemFieldDef& def) {
+    return def.DataType == ftMemo || def.DataType == ftFmtMemo;
+}
 
 // Reference (a): the statements through the SQL layer, without the package.
 void ImportThroughSqlLayer(TDatabase& db, TJEPackage& package) {
@@ -125,7 +135,8 @@ void ImportThroughSqlLayer(TDatabase& db, TJEPackage& package) {
         for (table.First(); !table.Eof(); table.Next()) {
             for (int f = 0; f < table.FieldDefCount(); ++f) {
                 const TMemFieldDef& def = table.FieldDef(f);
-                query.SetParam(def.Name, IsMemo(def) ? QVariant(table.AsString(def.Name)) : table.Value(f));
+                query.SetParam(def.Name,
+                               IsMemo(def) ? QVariant(table.AsString(def.Name)) : table.Value(f));
             }
             query.ExecQuery();
         }
@@ -141,13 +152,18 @@ QString Literal(const TMemTable& table, int field) {
         return QStringLiteral("NULL");
     if (IsMemo(def) || value.typeId() == QMetaType::QString) {
         QString text = IsMemo(def) ? table.AsString(def.Name) : value.toString();
-        return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+        return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) +
+               QLatin1Char('\'');
     }
     switch (value.typeId()) {
-    case QMetaType::Bool: return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case QMetaType::Double: return QString::number(value.toDouble(), 'e', 17);
-    case QMetaType::QDate: return QStringLiteral("DATE '%1'").arg(value.toDate().toString(Qt::ISODate));
-    default: return QString::number(value.toLongLong());
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Double:
+        return QString::number(value.toDouble(), 'e', 17);
+    case QMetaType::QDate:
+        return QStringLiteral("DATE '%1'").arg(value.toDate().toString(Qt::ISODate));
+    default:
+        return QString::number(value.toLongLong());
     }
 }
 
@@ -178,7 +194,8 @@ QString RowCounts(const QString& dbFile) {
     Connect(db, dbFile);
     QStringList counts;
     for (int kind : TJEPackage::TableOrder()) {
-        TQuery query(db, db.ReadTransaction(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(TJEPackage::TableName(kind)));
+        TQuery query(db, db.ReadTransaction(),
+                     QStringLiteral("SELECT COUNT(*) FROM %1").arg(TJEPackage::TableName(kind)));
         counts << QString::number(query.ExecScalar().toLongLong());
         query.Close();
     }
@@ -211,7 +228,8 @@ int main(int argc, char** argv) {
                 TPackageGenerator(TPackageGenerator::TOptions()).Fill(package);
                 package.SaveToFile(packageFile);
             });
-            std::printf("generated %s in %.1f s (generator defaults)\n", qPrintable(packageFile), made);
+            std::printf("generated %s in %.1f s (generator defaults)\n", qPrintable(packageFile),
+                        made);
         }
         const qint64 size = QFileInfo(packageFile).size();
 
@@ -228,15 +246,15 @@ int main(int argc, char** argv) {
         TJEPackage package;
         const double load = Best(kRepeats, [&] { package.LoadFromFile(packageFile); });
         const qint64 rows = package.TotalRecordCount();
-        std::printf("package: %s bytes (%.1f MB), %s rows\n", qPrintable(Thousands(size)), size / 1048576.0,
-                    qPrintable(Thousands(rows)));
+        std::printf("package: %s bytes (%.1f MB), %s rows\n", qPrintable(Thousands(size)),
+                    size / 1048576.0, qPrintable(Thousands(rows)));
         for (int kind : TJEPackage::TableOrder())
             std::printf("  %-11s %s\n", qPrintable(TJEPackage::TableName(kind)),
                         qPrintable(Thousands(package.Table(kind).RecordCount())));
         std::printf("load, best of %d:\n", kRepeats);
         std::printf("  read raw bytes (reference)   %8.3f s\n", rawRead);
-        std::printf("  TJEPackage::LoadFromFile     %8.3f s   ratio %.1f   %s rows/s\n", load, load / rawRead,
-                    qPrintable(Thousands(qint64(rows / load))));
+        std::printf("  TJEPackage::LoadFromFile     %8.3f s   ratio %.1f   %s rows/s\n", load,
+                    load / rawRead, qPrintable(Thousands(qint64(rows / load))));
 
         // Importing: every run on its own copy of the empty database.
         if (emptyDatabase.isEmpty())
@@ -252,31 +270,34 @@ int main(int argc, char** argv) {
             TDatabase db;
             Connect(db, packageDb);
             package.SetDataBase(&db);
-            import = Seconds([&] { package.ImportToDataBase(); });
-            package.SetDataBase(nullptr);
-            db.Close();
-        }
-        {
-            TDatabase db;
-            Connect(db, layerDb);
-            layer = Seconds([&] { ImportThroughSqlLayer(db, package); });
-            db.Close();
-        }
-        isql = Seconds([&] { RunIsql(script); });
-
-        const QString counts = RowCounts(packageDb);
-        if (RowCounts(layerDb) != counts || RowCounts(isqlDb) != counts)
-            Fail(QStringLiteral("the imports differ: %1 / %2 / %3").arg(counts, RowCounts(layerDb), RowCounts(isqlDb)));
-        std::printf("import into an empty database (rows per table: %s):\n", qPrintable(counts));
-        std::printf("  TJEPackage::ImportToDataBase                %8.2f s   %s rows/s\n", import,
-                    qPrintable(Thousands(qint64(rows / import))));
-        std::printf("  reference: prepared statements, SQL layer   %8.2f s   %s rows/s   ratio %.2f\n", layer,
-                    qPrintable(Thousands(qint64(rows / layer))), import / layer);
-        std::printf("  reference: isql-fb script, literal values   %8.2f s   %s rows/s   ratio %.2f\n", isql,
-                    qPrintable(Thousands(qint64(rows / isql))), import / isql);
-        return 0;
-    } catch (...) {
-        std::fprintf(stderr, "%s\n", qPrintable(TExceptionInfo(std::current_exception()).Message()));
-        return 1;
+            import = Seconds([&] { package.ImportToDataBase();
+        });
+        package.SetDataBase(nullptr);
+        db.Close();
     }
+    {
+        TDatabase db;
+        Connect(db, layerDb);
+        layer = Seconds([&] { ImportThroughSqlLayer(db, package); });
+        db.Close();
+    }
+    isql = Seconds([&] { RunIsql(script); });
+
+    const QString counts = RowCounts(packageDb);
+    if (RowCounts(layerDb) != counts || RowCounts(isqlDb) != counts)
+        Fail(QStringLiteral("the imports differ: %1 / %2 / %3")
+                 .arg(counts, RowCounts(layerDb), RowCounts(isqlDb)));
+    std::printf("import into an empty database (rows per table: %s):\n", qPrintable(counts));
+    std::printf("  TJEPackage::ImportToDataBase                %8.2f s   %s rows/s\n", import,
+                qPrintable(Thousands(qint64(rows / import))));
+    std::printf("  reference: prepared statements, SQL layer   %8.2f s   %s rows/s   ratio %.2f\n",
+                layer, qPrintable(Thousands(qint64(rows / layer))), import / layer);
+    std::printf("  reference: isql-fb script, literal values   %8.2f s   %s rows/s   ratio %.2f\n",
+                isql, qPrintable(Thousands(qint64(rows / isql))), import / isql);
+    return 0;
+}
+catch (...) {
+    std::fprintf(stderr, "%s\n", qPrintable(TExceptionInfo(std::current_exception()).Message()));
+    return 1;
+}
 }

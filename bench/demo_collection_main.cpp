@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
         std::printf("Collection %s: %d charts\n", TDemoCollection::Id, count);
         return 0;
     } catch (...) {
-        std::fprintf(stderr, "%s\n", qPrintable(TExceptionInfo(std::current_exception()).Message()));
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(TExceptionInfo(std::current_exception()).Message()));
         return 1;
     }
 }

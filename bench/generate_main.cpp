@@ -16,12 +16,18 @@ int main(int argc, char** argv) {
     parser.setApplicationDescription("Writes a generated NtM package (.jep).");
     parser.addHelpOption();
     TPackageGenerator::TOptions options;
-    const QCommandLineOption admiralties("admiralties", "Number of admiralties.", "N", QString::number(options.Admiralties));
-    const QCommandLineOption firstYear("first-year", "First year of issues.", "YEAR", QString::number(options.FirstYear));
-    const QCommandLineOption years("years", "Number of years of issues.", "N", QString::number(options.Years));
-    const QCommandLineOption charts("charts", "Charts per admiralty.", "N", QString::number(options.Charts));
-    const QCommandLineOption folios("folios", "Folios per admiralty.", "N", QString::number(options.Folios));
-    const QCommandLineOption notices("notices", "Notices per week per admiralty.", "N", QString::number(options.NoticesPerWeek));
+    const QCommandLineOption admiralties("admiralties", "Number of admiralties.", "N",
+                                         QString::number(options.Admiralties));
+    const QCommandLineOption firstYear("first-year", "First year of issues.", "YEAR",
+                                       QString::number(options.FirstYear));
+    const QCommandLineOption years("years", "Number of years of issues.", "N",
+                                   QString::number(options.Years));
+    const QCommandLineOption charts("charts", "Charts per admiralty.", "N",
+                                    QString::number(options.Charts));
+    const QCommandLineOption folios("folios", "Folios per admiralty.", "N",
+                                    QString::number(options.Folios));
+    const QCommandLineOption notices("notices", "Notices per week per admiralty.", "N",
+                                     QString::number(options.NoticesPerWeek));
     const QCommandLineOption seed("seed", "Random seed.", "N", QString::number(options.Seed));
     const QCommandLineOption untilToday("until-today", "No issues after the present week.");
     parser.addOptions({admiralties, firstYear, years, charts, folios, notices, seed, untilToday});
@@ -49,7 +55,8 @@ int main(int argc, char** argv) {
                     package.TotalRecordCount(), timer.elapsed() / 1000.0);
         return 0;
     } catch (...) {
-        std::fprintf(stderr, "%s\n", qPrintable(TExceptionInfo(std::current_exception()).Message()));
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(TExceptionInfo(std::current_exception()).Message()));
         return 1;
     }
 }

@@ -18,7 +18,8 @@ bool Same(const TCollection& a, const TCollection& b) {
     for (size_t i = 0; i < a.Charts().size(); ++i) {
         const TChartInfo& x = *a.Charts()[i];
         const TChartInfo& y = *b.Charts()[i];
-        if (x.Id != y.Id || x.Number != y.Number || x.Edition != y.Edition || x.CorrectedTo != y.CorrectedTo)
+        if (x.Id != y.Id || x.Number != y.Number || x.Edition != y.Edition ||
+            x.CorrectedTo != y.CorrectedTo)
             return false;
     }
     return true;

@@ -4,8 +4,8 @@
 // number of records. Anything else (a crash, a leak, a foreign exception, a
 // hang) is a finding.
 
-#include "exchange/TMemDataSetException.h"
 #include "exchange/TMemDataSet.h"
+#include "exchange/TMemDataSetException.h"
 
 #include <QBuffer>
 #include <cstdint>

@@ -5,10 +5,10 @@
 // An item of the "Admiralties" menu: the admiralty it selects.
 class TAdmiraltyMenuItem : public QAction {
     Q_OBJECT
-public:
+  public:
     TAdmiraltyMenuItem(const QString& admiralty, const QString& caption, QObject* parent);
     QString Admiralty() const { return FAdmiralty; }
 
-private:
+  private:
     QString FAdmiralty;
 };

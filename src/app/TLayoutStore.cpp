@@ -1,7 +1,7 @@
 #include "app/TLayoutStore.h"
 
-#include "widgets/grid/TDataGrid.h"
 #include "platform/os/TIniFile.h"
+#include "widgets/grid/TDataGrid.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -7,7 +7,7 @@
 // program.
 class TVendraApplication : public QApplication {
     Q_OBJECT
-public:
+  public:
     TVendraApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };

@@ -13,28 +13,39 @@ QString QtFilter(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList result;
     for (int i = 0; i + 1 < parts.size(); i += 2)
-        result << QStringLiteral("%1 (%2)").arg(parts.at(i), QString(parts.at(i + 1)).replace(QLatin1Char(';'), QLatin1Char(' ')));
+        result << QStringLiteral("%1 (%2)").arg(
+            parts.at(i), QString(parts.at(i + 1)).replace(QLatin1Char(';'), QLatin1Char(' ')));
     return result.join(QStringLiteral(";;"));
 }
 
 QMessageBox::Icon IconOf(TMsgDlgType type) {
     switch (type) {
-    case TMsgDlgType::mtWarning: return QMessageBox::Warning;
-    case TMsgDlgType::mtError: return QMessageBox::Critical;
-    case TMsgDlgType::mtInformation: return QMessageBox::Information;
-    case TMsgDlgType::mtConfirmation: return QMessageBox::Question;
-    case TMsgDlgType::mtCustom: break;
+    case TMsgDlgType::mtWarning:
+        return QMessageBox::Warning;
+    case TMsgDlgType::mtError:
+        return QMessageBox::Critical;
+    case TMsgDlgType::mtInformation:
+        return QMessageBox::Information;
+    case TMsgDlgType::mtConfirmation:
+        return QMessageBox::Question;
+    case TMsgDlgType::mtCustom:
+        break;
     }
     return QMessageBox::NoIcon;
 }
 
 QString TitleOf(TMsgDlgType type) {
     switch (type) {
-    case TMsgDlgType::mtWarning: return QStringLiteral("Warning");
-    case TMsgDlgType::mtError: return QStringLiteral("Error");
-    case TMsgDlgType::mtInformation: return QStringLiteral("Information");
-    case TMsgDlgType::mtConfirmation: return QStringLiteral("Confirm");
-    case TMsgDlgType::mtCustom: break;
+    case TMsgDlgType::mtWarning:
+        return QStringLiteral("Warning");
+    case TMsgDlgType::mtError:
+        return QStringLiteral("Error");
+    case TMsgDlgType::mtInformation:
+        return QStringLiteral("Information");
+    case TMsgDlgType::mtConfirmation:
+        return QStringLiteral("Confirm");
+    case TMsgDlgType::mtCustom:
+        break;
     }
     return QApplication::applicationName();
 }
@@ -45,15 +56,23 @@ int TWidgetDialogs::MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgBut
                                const QString& caption) {
     QMessageBox box(IconOf(type), caption.isEmpty() ? TitleOf(type) : caption, text,
                     QMessageBox::NoButton, QApplication::activeWindow());
-    if (buttons & mbYes) box.addButton(QMessageBox::Yes);
-    if (buttons & mbNo) box.addButton(QMessageBox::No);
-    if (buttons & mbOK) box.addButton(QMessageBox::Ok);
-    if (buttons & mbCancel) box.addButton(QMessageBox::Cancel);
+    if (buttons & mbYes)
+        box.addButton(QMessageBox::Yes);
+    if (buttons & mbNo)
+        box.addButton(QMessageBox::No);
+    if (buttons & mbOK)
+        box.addButton(QMessageBox::Ok);
+    if (buttons & mbCancel)
+        box.addButton(QMessageBox::Cancel);
     switch (box.exec()) {
-    case QMessageBox::Yes: return mrYes;
-    case QMessageBox::No: return mrNo;
-    case QMessageBox::Ok: return mrOk;
-    default: return mrCancel;
+    case QMessageBox::Yes:
+        return mrYes;
+    case QMessageBox::No:
+        return mrNo;
+    case QMessageBox::Ok:
+        return mrOk;
+    default:
+        return mrCancel;
     }
 }
 

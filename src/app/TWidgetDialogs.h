@@ -4,7 +4,7 @@
 
 // Message boxes and file dialogs of the window system.
 class TWidgetDialogs : public TDialogs {
-public:
+  public:
     int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
                    const QString& caption) override;
     QString SaveFileName(const QString& title, const QString& folder, const QString& fileName,

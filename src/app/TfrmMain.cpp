@@ -3,16 +3,17 @@
 #include "app/TAboutBox.h"
 #include "app/TAdmiraltyMenuItem.h"
 #include "app/TLayoutStore.h"
-#include "app/TToolbarIcons.h"
-#include "app/TfmIssuesViewer.h"
 #include "collection/TCollection.h"
+#include "collection/ui/TCollectionCommands.h"
+#include "db/ui/TConnectionCommands.h"
 #include "diag/TFileWrapper.h"
 #include "diag/TLogger.h"
-#include "exchange/ui/TfmImporter.h"
-#include "widgets/grid/TDataGrid.h"
+#include "exchange/ui/TExchangeCommands.h"
+#include "journal/ui/TJournalCommands.h"
 #include "platform/os/TDialogs.h"
 #include "platform/os/THelpFile.h"
 #include "platform/sql/TDatabase.h"
+#include "widgets/grid/TDataGrid.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -34,18 +35,18 @@ TfrmMain::TfrmMain(const QString& programFolder, QWidget* parent)
     FGrid = new TDataGrid(this);
     FGrid->setObjectName(QStringLiteral("DBGridEh"));
     setCentralWidget(FGrid);
+    FCollection = std::make_unique<TCollection>(FDatabase);
+    FPeriod = std::make_unique<TPeriod>();
+    CreateCommands();
     CreateMenus();
     CreateToolBar();
     CreateStatusBar();
-    ConfigureJournalGrid();
-    CreateCollectionDropDowns();
-    resize(931, 499 + menuBar()->sizeHint().height() + ToolBar->height() + statusBar()->sizeHint().height());
+    resize(931, 499 + menuBar()->sizeHint().height() + ToolBar->height() +
+                    statusBar()->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    LoadDataBaseConfig();
-    FCollection = std::make_unique<TCollection>(FDatabase);
-    FPeriod = std::make_unique<TPeriod>();
+    FConnectionCommands->LoadDataBaseConfig();
     FOrderBy = TOrderBy::obChart;
     SetDefaultPeriod();
     UpdateView();
@@ -58,6 +59,14 @@ TfrmMain::~TfrmMain() {
         FDatabase->Close();
     } catch (...) {
     }
+}
+
+QString TfrmMain::UDBConnString() const {
+    return FConnectionCommands->UDBConnString();
+}
+
+QString TfrmMain::BackUpPath() const {
+    return FConnectionCommands->BackUpPath();
 }
 
 void TfrmMain::CreateLogger() {
@@ -77,49 +86,53 @@ void TfrmMain::CreateLogger() {
     FLogger->SetWrapper(FFileWrapper);
 }
 
+// Each subsystem's command class creates and wires its own actions; the
+// window only gives them their places in the menus and the toolbar.
+void TfrmMain::CreateCommands() {
+    auto updateView = [this] { UpdateView(); };
+    auto admiralty = [this] { return GetAdmiralty(); };
+    FConnectionCommands = new TConnectionCommands(
+        {*FDatabase, FGrid, FProgramFolder,
+         [this](bool connected) { ConnectionChanged(connected); }, updateView},
+        this);
+    FCollectionCommands = new TCollectionCommands(
+        {*FDatabase, *FCollection, this, admiralty, [this] { return IsCollectionOpen(); },
+         [this] { RefreshJournal(); }, [this] { CloseJournal(); }, updateView},
+        this);
+    FExchangeCommands = new TExchangeCommands(
+        {*FDatabase, this,
+         [this] { return FAdmiralties.IsOpen() ? FAdmiralties.CurrentId() : QString(); }},
+        this);
+    FJournalCommands = new TJournalCommands({*FDatabase, FJournal, *FGrid, *FPeriod, FOrderBy,
+                                             *FCollection, this, admiralty, updateView},
+                                            this);
+}
+
 void TfrmMain::CreateMenus() {
     auto add = [this](QMenu* menu, QAction*& action, const char* name, const QString& caption) {
         action = menu->addAction(caption);
         action->setObjectName(QString::fromLatin1(name));
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
-    add(file, mmConnect, "mmConnect", QStringLiteral("Connect"));
-    add(file, mmDisconnect, "mmDisconnect", QStringLiteral("Disconnect"));
+    FConnectionCommands->FillFileMenu(*file);
     file->addSeparator();
     add(file, mmClose, "mmClose", QStringLiteral("Exit"));
-    connect(mmConnect, &QAction::triggered, this, [this] { ConnectionState(mmConnect); });
-    connect(mmDisconnect, &QAction::triggered, this, [this] { ConnectionState(mmDisconnect); });
     connect(mmClose, &QAction::triggered, this, &TfrmMain::mmCloseClick);
 
     mmCollection = menuBar()->addMenu(QStringLiteral("Collection"));
     mmCollection->setObjectName(QStringLiteral("mmCollection"));
-    add(mmCollection, mmOpenCollection, "mmOpenCollection", QStringLiteral("Open collection..."));
-    add(mmCollection, mmCloseCollection, "mmCloseCollection", QStringLiteral("Close collection..."));
-    mmCollection->addSeparator();
-    add(mmCollection, mmNewCollection, "mmNewCollection", QStringLiteral("New collection..."));
-    add(mmCollection, mmEditCollection, "mmEditCollection", QStringLiteral("Edit collection..."));
-    add(mmCollection, mmDelCollection, "mmDelCollection", QStringLiteral("Del collection..."));
-    mmCollection->addSeparator();
-    add(mmCollection, mmImpCollection, "mmImpCollection", QStringLiteral("Import collection..."));
-    add(mmCollection, mmExpCollection, "mmExpCollection", QStringLiteral("Export collection..."));
+    FCollectionCommands->FillMenu(*mmCollection);
 
     mmAdmiralties = menuBar()->addMenu(QStringLiteral("Admiralties"));
     mmAdmiralties->setObjectName(QStringLiteral("mmAdmiralties"));
 
     mmImport = menuBar()->addMenu(QStringLiteral("Exchange"));
     mmImport->setObjectName(QStringLiteral("mmImport"));
-    add(mmImport, mmImportIssues, "mmImportIssues", QStringLiteral("Import NtMs..."));
-    mmImport->addSeparator();
-    add(mmImport, tbLoadedIssues, "tbLoadedIssues", QStringLiteral("Loaded NtMs..."));
-    connect(mmImportIssues, &QAction::triggered, this, &TfrmMain::mmImportIssuesClick);
-    connect(tbLoadedIssues, &QAction::triggered, this, &TfrmMain::tbLoadedIssuesClick);
+    FExchangeCommands->FillMenu(*mmImport);
 
     mmBackups = menuBar()->addMenu(QStringLiteral("Backups"));
     mmBackups->setObjectName(QStringLiteral("mmBackups"));
-    add(mmBackups, mmBackupDB, "mmBackupDB", QStringLiteral("Backup database..."));
-    add(mmBackups, mmRestore, "mmRestore", QStringLiteral("Restore database..."));
-    connect(mmBackupDB, &QAction::triggered, this, &TfrmMain::mmBackupDBClick);
-    connect(mmRestore, &QAction::triggered, this, &TfrmMain::mmRestoreClick);
+    FConnectionCommands->FillBackupsMenu(*mmBackups);
 
     mmAdminTools = menuBar()->addMenu(QStringLiteral("Admin utilities"));
     mmAdminTools->setObjectName(QStringLiteral("mmAdminTools"));
@@ -132,13 +145,6 @@ void TfrmMain::CreateMenus() {
     connect(mmHelp, &QAction::triggered, this, &TfrmMain::mmHelpClick);
 
     // Commands whose windows this build does not have yet say so plainly.
-    connect(mmOpenCollection, &QAction::triggered, this, &TfrmMain::mmOpenCollectionClick);
-    connect(mmCloseCollection, &QAction::triggered, this, &TfrmMain::mmCloseCollectionClick);
-    connect(mmNewCollection, &QAction::triggered, this, &TfrmMain::mmNewCollectionClick);
-    connect(mmDelCollection, &QAction::triggered, this, &TfrmMain::mmDelCollectionClick);
-    connect(mmImpCollection, &QAction::triggered, this, &TfrmMain::mmImpCollectionClick);
-    connect(mmExpCollection, &QAction::triggered, this, &TfrmMain::mmExpCollectionClick);
-    connect(mmEditCollection, &QAction::triggered, this, &TfrmMain::mmEditCollectionClick);
     for (QAction* pending : {mmUpdateRuCatalog})
         connect(pending, &QAction::triggered, this, [pending] {
             TDialogs::Current().MessageDlg(
@@ -153,22 +159,7 @@ void TfrmMain::CreateToolBar() {
     ToolBar->setMovable(false);
     ToolBar->setIconSize(QSize(32, 32));
     ToolBar->setFixedHeight(41);
-    auto add = [this](QAction*& action, const char* name, const QString& hint, int picture, bool checkable) {
-        action = ToolBar->addAction(TToolbarIcons::Icon(picture), hint);
-        action->setObjectName(QString::fromLatin1(name));
-        action->setToolTip(hint);
-        action->setCheckable(checkable);
-        if (QWidget* button = ToolBar->widgetForAction(action))
-            button->setFixedSize(39, 38);
-    };
-    add(tbPeriod, "tbPeriod", QStringLiteral("Select notes period"), 0, false);
-    add(tbFilterOn, "tbFilterOn", QStringLiteral("Set filters"), 1, true);
-    add(tbFilterOff, "tbFilterOff", QStringLiteral("Off all filters"), 2, true);
-    add(tbAutoCorr, "tbAutoCorr", QStringLiteral("Set all charts corrected"), 7, false);
-    add(tbPrint, "tbPrint", QStringLiteral("Print"), 3, false);
-    add(tbSaveAs, "tbSaveAs", QStringLiteral("Save as..."), 6, false);
-    add(tbOrderByChart, "tbOrderByChart", QStringLiteral("Sort by chart number"), 4, true);
-    add(tbOrderByFolio, "tbOrderByFolio", QStringLiteral("Sort by folio number"), 5, true);
+    FJournalCommands->FillToolBar(*ToolBar);
 }
 
 void TfrmMain::CreateStatusBar() {
@@ -186,7 +177,8 @@ void TfrmMain::UpdateView() {
     UpdateMenus();
     UpdateToolBar();
     UpdateStatusBar();
-    const bool collectionOpen = FDatabase->Connected() && FCollection && !FCollection->Id().isEmpty();
+    const bool collectionOpen =
+        FDatabase->Connected() && FCollection && !FCollection->Id().isEmpty();
     setWindowTitle(collectionOpen
                        ? QStringLiteral("Vendra. Collection: <%1>").arg(FCollection->Caption())
                        : QStringLiteral("Vendra"));
@@ -198,14 +190,10 @@ void TfrmMain::UpdateMenus() {
     const bool connected = FDatabase->Connected();
     const bool collectionOpen = IsCollectionOpen();
     mmCollection->menuAction()->setEnabled(connected);
-    mmConnect->setEnabled(!connected);
-    mmDisconnect->setEnabled(connected);
+    FConnectionCommands->UpdateActions();
     mmImport->menuAction()->setEnabled(connected);
-    mmOpenCollection->setEnabled(connected && !collectionOpen);
-    mmCloseCollection->setEnabled(connected && collectionOpen);
-    for (QAction* item : {mmNewCollection, mmEditCollection, mmDelCollection, mmImpCollection,
-                          mmExpCollection, mmImportIssues})
-        item->setEnabled(connected && !collectionOpen);
+    FCollectionCommands->UpdateActions(connected, collectionOpen);
+    FExchangeCommands->UpdateActions(connected, collectionOpen);
     mmAdmiralties->menuAction()->setEnabled(connected);
     if (FAdmiralties.IsOpen()) {
         const QString current = FAdmiralties.CurrentIndex() >= 0
@@ -216,33 +204,24 @@ void TfrmMain::UpdateMenus() {
                 item->setChecked(item->Admiralty() == current);
     }
     mmBackups->menuAction()->setEnabled(!connected);
-    mmBackupDB->setEnabled(!connected);
-    mmRestore->setEnabled(!connected);
     mmAdminTools->menuAction()->setVisible(false);
 }
 
 void TfrmMain::UpdateToolBar() {
     const bool journalOpen = IsJournalOpen();
-    const bool filtered = FJournal.Table().Filtered();
-    const bool sorted = journalOpen && IsCollectionOpen();
     ToolBar->setEnabled(true);
-    tbFilterOn->setChecked(journalOpen && filtered);
-    tbFilterOff->setChecked(journalOpen && !filtered);
-    tbOrderByChart->setChecked(sorted && FOrderBy == TOrderBy::obChart);
-    tbOrderByFolio->setChecked(sorted && FOrderBy == TOrderBy::obFolio);
-    for (QAction* button : {tbPeriod, tbFilterOn, tbFilterOff, tbPrint, tbSaveAs, tbOrderByChart,
-                            tbOrderByFolio})
-        button->setEnabled(journalOpen);
+    FJournalCommands->UpdateActions(journalOpen, IsCollectionOpen());
     ToolBar->setEnabled(journalOpen);
 }
 
 void TfrmMain::UpdateStatusBar() {
-    StatusPanels[0]->setText(QStringLiteral("DataBase connected: %1")
-                                 .arg(FDatabase->Connected() ? QStringLiteral("YES") : QStringLiteral("NO")));
+    StatusPanels[0]->setText(
+        QStringLiteral("DataBase connected: %1")
+            .arg(FDatabase->Connected() ? QStringLiteral("YES") : QStringLiteral("NO")));
     const bool collectionOpen = IsCollectionOpen();
-    StatusPanels[1]->setText(collectionOpen
-                                 ? QStringLiteral("Selected collection: %1").arg(FCollection->Caption())
-                                 : QString());
+    StatusPanels[1]->setText(
+        collectionOpen ? QStringLiteral("Selected collection: %1").arg(FCollection->Caption())
+                       : QString());
     StatusPanels[2]->setText(collectionOpen ? QStringLiteral("Period from %1/%2 to %3/%4")
                                                   .arg(FPeriod->From().Week())
                                                   .arg(FPeriod->From().Year())
@@ -254,6 +233,33 @@ void TfrmMain::UpdateStatusBar() {
 void TfrmMain::SetDefaultPeriod() {
     FPeriod->From().Clear();
     FPeriod->To().Clear();
+}
+
+void TfrmMain::RefreshJournal() {
+    FJournalCommands->RefreshJournal();
+}
+
+void TfrmMain::GetYearAndWeekNum(const QDate& date, TWeek& week, TYear& year) {
+    week = TWeek(date.weekNumber());
+    year = TYear(date.year());
+}
+
+// The admiralties are listed while connected; closing forgets the open
+// collection and every list read from the database.
+void TfrmMain::ConnectionChanged(bool connected) {
+    if (connected) {
+        OpenAdmiralties();
+    } else {
+        FCollection->SetId(QString());
+        FCollection->SetCaption(QString());
+        CloseDataSets();
+    }
+}
+
+void TfrmMain::CloseJournal() {
+    FJournal.Table().SetFilter(QString());
+    FJournal.Table().SetFiltered(false);
+    FJournal.Close();
 }
 
 void TfrmMain::OpenAdmiralties() {
@@ -300,17 +306,8 @@ void TfrmMain::AdmiraltyClick() {
         FAdmiralties.Locate(item->Admiralty());
 }
 
-void TfrmMain::mmCloseClick() { close(); }
-
-void TfrmMain::mmImportIssuesClick() {
-    TfmImporter importer(this);
-    importer.SetDataBase(FDatabase);
-    importer.exec();
-}
-
-void TfrmMain::tbLoadedIssuesClick() {
-    TfmIssuesViewer viewer(this, FDatabase, FAdmiralties.IsOpen() ? FAdmiralties.CurrentId() : QString());
-    viewer.exec();
+void TfrmMain::mmCloseClick() {
+    close();
 }
 
 void TfrmMain::About2Click() {
@@ -329,10 +326,12 @@ void TfrmMain::showEvent(QShowEvent* event) {
     if (FLayoutRestored)
         return;
     FLayoutRestored = true;
-    TLayoutStore(FProgramFolder + QStringLiteral("gui.ini"), QStringLiteral("MainGrid")).Restore(*this, *FGrid);
+    TLayoutStore(FProgramFolder + QStringLiteral("gui.ini"), QStringLiteral("MainGrid"))
+        .Restore(*this, *FGrid);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
-    TLayoutStore(FProgramFolder + QStringLiteral("gui.ini"), QStringLiteral("MainGrid")).Save(*this, *FGrid);
+    TLayoutStore(FProgramFolder + QStringLiteral("gui.ini"), QStringLiteral("MainGrid"))
+        .Save(*this, *FGrid);
     QMainWindow::closeEvent(event);
 }

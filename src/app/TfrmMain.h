@@ -12,20 +12,23 @@ class QLabel;
 class QMenu;
 class QToolBar;
 class TCollection;
+class TCollectionCommands;
+class TConnectionCommands;
 class TDatabase;
 class TDataGrid;
+class TExchangeCommands;
 class TFileWrapper;
+class TJournalCommands;
 class TLogger;
-class TddfSelectEdition;
-class TddfSelectNote;
 
 // The main window: owns the database connection, the open collection, the
-// journal's period, sort order and admiralty, and derives its menus,
-// toolbar, status bar and caption from three states: disconnected,
-// connected without a collection, collection open.
+// journal's period, sort order and admiralty, composes the subsystems'
+// command classes, and derives its menus, toolbar, status bar and caption
+// from three states: disconnected, connected without a collection,
+// collection open.
 class TfrmMain : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     // programFolder: where database.ini, gui.ini, error.log and the daily copy
     // live (the executable's folder, with a trailing "/").
     explicit TfrmMain(const QString& programFolder, QWidget* parent = nullptr);
@@ -39,8 +42,8 @@ public:
     QString GetAdmiralty() const { return FAdmiralties.CurrentId(); }
     const TAdmiraltyList& Admiralties() const { return FAdmiralties; }
     QString ProgramFolder() const { return FProgramFolder; }
-    QString UDBConnString() const { return FUDBConnString; }
-    QString BackUpPath() const { return FBackUpPath; }
+    QString UDBConnString() const;
+    QString BackUpPath() const;
     TLogger& Logger() { return *FLogger; }
     TFileWrapper& FileWrapper() { return *FFileWrapper; }
     TDataGrid& Grid() { return *FGrid; }
@@ -57,93 +60,33 @@ public:
     virtual void RefreshJournal();
     void UpdateView();
 
-    // Connection and copies of the database file.
-    void LoadDataBaseConfig();
-    void ConnectionState(QObject* sender);
-    void DailyBackup();
-    void BackupDataBase(const QString& fileName);
-
     // The ISO week number of a date and its calendar year.
     static void GetYearAndWeekNum(const QDate& date, TWeek& week, TYear& year);
-    // Writes a corrected-to text into the journal rows of one chart.
-    void SetCorrectedToInView(const QString& chart, const QString& text);
 
-    // Menus, toolbar and status bar, by their component names.
-    QAction* mmConnect = nullptr;
-    QAction* mmDisconnect = nullptr;
-    QAction* mmClose = nullptr;
-    QMenu* mmCollection = nullptr;
-    QAction* mmOpenCollection = nullptr;
-    QAction* mmCloseCollection = nullptr;
-    QAction* mmNewCollection = nullptr;
-    QAction* mmEditCollection = nullptr;
-    QAction* mmDelCollection = nullptr;
-    QAction* mmImpCollection = nullptr;
-    QAction* mmExpCollection = nullptr;
-    QMenu* mmAdmiralties = nullptr;
-    QMenu* mmImport = nullptr;
-    QAction* mmImportIssues = nullptr;
-    QAction* tbLoadedIssues = nullptr;
-    QMenu* mmBackups = nullptr;
-    QAction* mmBackupDB = nullptr;
-    QAction* mmRestore = nullptr;
-    QMenu* mmAdminTools = nullptr;
-    QAction* mmUpdateRuCatalog = nullptr;
-    QAction* About2 = nullptr;
-    QAction* mmHelp = nullptr;
-    QToolBar* ToolBar = nullptr;
-    QAction* tbPeriod = nullptr;
-    QAction* tbFilterOn = nullptr;
-    QAction* tbFilterOff = nullptr;
-    QAction* tbAutoCorr = nullptr;
-    QAction* tbPrint = nullptr;
-    QAction* tbSaveAs = nullptr;
-    QAction* tbOrderByChart = nullptr;
-    QAction* tbOrderByFolio = nullptr;
-    QMenu* PopupMenu = nullptr;
-    QAction* ppCorrectedTo = nullptr;
-    QLabel* StatusPanels[3] = {nullptr, nullptr, nullptr};
-
-public slots:
+  public slots:
     void mmCloseClick();
-    void mmBackupDBClick();
-    void mmRestoreClick();
     void About2Click();
     void mmHelpClick();
     void AdmiraltyClick();
-    void mmImportIssuesClick();
-    void OrderByClick();
-    void mmOpenCollectionClick();
-    void mmCloseCollectionClick();
-    void mmNewCollectionClick();
-    void mmDelCollectionClick();
-    void mmEditCollectionClick();
-    void tbPeriodClick();
-    void ppCorrectedToClick();
-    void tbAutoCorrClick();
-    void tbLoadedIssuesClick();
-    void mmImpCollectionClick();
-    void mmExpCollectionClick();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
+    void CreateLogger();
+    void CreateCommands();
     void CreateMenus();
     void CreateToolBar();
     void CreateStatusBar();
-    void CreateLogger();
+    void ConnectionChanged(bool connected);
     void dsAdmiraltiesAfterOpen();
     void dsAdmiraltiesBeforeClose();
     void OpenAdmiralties();
     void CloseDataSets();
-    void ConfigureJournalGrid();
-    void CreateCollectionDropDowns();
+    void CloseJournal();
 
     QString FProgramFolder;
-    QString FUDBConnString;
-    QString FBackUpPath;
     std::unique_ptr<TPeriod> FPeriod;
     TOrderBy FOrderBy = TOrderBy::obChart;
     std::unique_ptr<TCollection> FCollection;
@@ -154,7 +97,22 @@ private:
     TLogger* FLogger = nullptr;
     TJournal FJournal;
     bool FLayoutRestored = false;
-    // The collection editor's drop-downs, one each for the run of the program.
-    TddfSelectEdition* FSelectEdition = nullptr;
-    TddfSelectNote* FSelectNote = nullptr;
+
+    TConnectionCommands* FConnectionCommands = nullptr;
+    TCollectionCommands* FCollectionCommands = nullptr;
+    TExchangeCommands* FExchangeCommands = nullptr;
+    TJournalCommands* FJournalCommands = nullptr;
+
+    // Menus, toolbar and status bar, by their component names.
+    QAction* mmClose = nullptr;
+    QMenu* mmCollection = nullptr;
+    QMenu* mmAdmiralties = nullptr;
+    QMenu* mmImport = nullptr;
+    QMenu* mmBackups = nullptr;
+    QMenu* mmAdminTools = nullptr;
+    QAction* mmUpdateRuCatalog = nullptr;
+    QAction* About2 = nullptr;
+    QAction* mmHelp = nullptr;
+    QToolBar* ToolBar = nullptr;
+    QLabel* StatusPanels[3] = {nullptr, nullptr, nullptr};
 };

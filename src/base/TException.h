@@ -10,7 +10,7 @@
 // failure raised inside a handler carries its cause and messages nest from the
 // general to the specific.
 class TException : public std::exception {
-public:
+  public:
     explicit TException(const QString& message);
     ~TException() override;
 
@@ -23,7 +23,7 @@ public:
     virtual QString ClassName() const { return QStringLiteral("TException"); }
     const char* what() const noexcept override { return FWhat.constData(); }
 
-private:
+  private:
     QString FMessage;
     QByteArray FWhat;
     QDateTime FDateTime;
@@ -34,7 +34,7 @@ private:
 // which the error log records.
 #define VENDRA_DECLARE_EXCEPTION(Name)                                                             \
     class Name : public TException {                                                               \
-    public:                                                                                        \
+      public:                                                                                      \
         using TException::TException;                                                              \
         explicit Name(const TException& e) : TException(e) {}                                      \
         QString ClassName() const override { return QStringLiteral(#Name); }                       \

@@ -7,6 +7,6 @@
 // manner of the classic formatted-message functions: each directive takes the
 // next argument in order.
 class TFormat {
-public:
+  public:
     static QString Format(const QString& format, const QVariantList& args);
 };

@@ -1,11 +1,10 @@
 #include "cli/TBackupCommands.h"
 
 #include "cli/TCliApplication.h"
-#include "cli/TCliContext.h"
 #include "cli/TCliArguments.h"
+#include "cli/TCliContext.h"
 #include "db/TDatabaseBackup.h"
 #include "platform/sql/TDatabase.h"
-
 
 void TBackupCommands::Register() {
     TCliApplication::Commands().insert(QStringLiteral("backup"), &TBackupCommands::Backup);
@@ -29,6 +28,7 @@ void TBackupCommands::Restore(TCliContext& context, const QStringList& arguments
     args.ExpectPositional(1, QStringLiteral("restore"));
     const QString file = args.Positional(0, QStringLiteral("FILE"));
     context.Database().Close();
-    const QString restored = TDatabaseBackup(context.Database(), context.ProgramFolder(), nullptr).Restore(file);
+    const QString restored =
+        TDatabaseBackup(context.Database(), context.ProgramFolder(), nullptr).Restore(file);
     context.Out() << "Database " << restored << " restored from " << file << '\n';
 }

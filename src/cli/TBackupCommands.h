@@ -7,7 +7,7 @@ class TCliContext;
 // "backup FILE" and "restore FILE": the application's backup and restore
 // without dialogs.
 class TBackupCommands {
-public:
+  public:
     static void Register();
     static void Backup(TCliContext& context, const QStringList& arguments);
     static void Restore(TCliContext& context, const QStringList& arguments);

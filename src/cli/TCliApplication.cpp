@@ -45,7 +45,8 @@ TCliApplication::TCliApplication(const QString& programFolder, QTextStream& out,
 void TCliApplication::PrintChain(std::exception_ptr exc) {
     // One message a line: the engine's multi-line texts are joined.
     for (const QString& message : TExceptionInfo::Messages(exc))
-        FErr << message.split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QStringLiteral("; ")) << '\n';
+        FErr << message.split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QStringLiteral("; "))
+             << '\n';
 }
 
 int TCliApplication::Run(const QStringList& arguments) {
@@ -64,7 +65,8 @@ int TCliApplication::Run(const QStringList& arguments) {
         if (rest.isEmpty())
             throw TCliUsageError(QStringLiteral("No command given"));
         QString name = rest.takeFirst();
-        if (!Commands().contains(name) && !rest.isEmpty() && Commands().contains(name + QLatin1Char(' ') + rest.first()))
+        if (!Commands().contains(name) && !rest.isEmpty() &&
+            Commands().contains(name + QLatin1Char(' ') + rest.first()))
             name += QLatin1Char(' ') + rest.takeFirst();
         const auto command = Commands().constFind(name);
         if (command == Commands().constEnd())

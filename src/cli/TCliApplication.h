@@ -13,7 +13,7 @@ class TCliContext;
 // Exit status 0 on success, 1 when the operation fails (its chain of
 // messages on standard error, outermost first), 2 for wrong usage.
 class TCliApplication {
-public:
+  public:
     using TCommand = std::function<void(TCliContext& context, const QStringList& arguments)>;
 
     TCliApplication(const QString& programFolder, QTextStream& out, QTextStream& err);
@@ -24,7 +24,7 @@ public:
     // words, e.g. "backup" or "package info").
     static QMap<QString, TCommand>& Commands();
 
-private:
+  private:
     void PrintChain(std::exception_ptr exc);
 
     QString FProgramFolder;

@@ -55,9 +55,11 @@ void TCliArguments::ParseWeek(const QString& text, int& week, int& year) {
     static const QRegularExpression form(QStringLiteral("^(\\d{1,2})/(\\d{4})$"));
     const QRegularExpressionMatch match = form.match(text.trimmed());
     if (!match.hasMatch())
-        throw TCliUsageError(QStringLiteral("A week is written WEEK/YEAR, for instance 5/2016: %1").arg(text));
+        throw TCliUsageError(
+            QStringLiteral("A week is written WEEK/YEAR, for instance 5/2016: %1").arg(text));
     week = match.captured(1).toInt();
     year = match.captured(2).toInt();
     if (week < 1 || week > 54 || year < 1900 || year > 2200)
-        throw TCliUsageError(QStringLiteral("Week 1 to 54 and year 1900 to 2200 expected: %1").arg(text));
+        throw TCliUsageError(
+            QStringLiteral("Week 1 to 54 and year 1900 to 2200 expected: %1").arg(text));
 }

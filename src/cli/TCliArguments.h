@@ -7,8 +7,9 @@
 // flags (--name) and the remaining positional arguments. Wrong usage raises
 // TCliUsageError.
 class TCliArguments {
-public:
-    TCliArguments(const QStringList& arguments, const QStringList& valueOptions, const QStringList& flags = {});
+  public:
+    TCliArguments(const QStringList& arguments, const QStringList& valueOptions,
+                  const QStringList& flags = {});
 
     QStringList Positional() const { return FPositional; }
     QString Positional(int index, const QString& what) const;
@@ -20,7 +21,7 @@ public:
     // WEEK/YEAR, for instance 5/2016.
     static void ParseWeek(const QString& text, int& week, int& year);
 
-private:
+  private:
     QStringList FPositional;
     QList<QPair<QString, QString>> FValues;
     QStringList FFlags;

@@ -6,7 +6,8 @@
 
 TCliContext::TCliContext(const QString& programFolder, const QString& dbOverride, QTextStream& out,
                          QTextStream& err)
-    : FProgramFolder(programFolder), FDatabase(std::make_unique<TDatabase>()), FOut(out), FErr(err) {
+    : FProgramFolder(programFolder), FDatabase(std::make_unique<TDatabase>()), FOut(out),
+      FErr(err) {
     TDataBaseConfig::LoadDataBaseConfig(FProgramFolder, *FDatabase, FUDBConnString, FBackUpPath);
     if (!dbOverride.isEmpty())
         FDatabase->DBName = dbOverride;

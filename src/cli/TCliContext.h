@@ -11,8 +11,9 @@ class TDatabase;
 // database.ini exactly as the application reads it, the program folder and
 // the output streams.
 class TCliContext {
-public:
-    TCliContext(const QString& programFolder, const QString& dbOverride, QTextStream& out, QTextStream& err);
+  public:
+    TCliContext(const QString& programFolder, const QString& dbOverride, QTextStream& out,
+                QTextStream& err);
     ~TCliContext();
 
     QString ProgramFolder() const { return FProgramFolder; }
@@ -25,7 +26,7 @@ public:
     QTextStream& Out() { return FOut; }
     QTextStream& Err() { return FErr; }
 
-private:
+  private:
     QString FProgramFolder;
     QString FUDBConnString;
     QString FBackUpPath;

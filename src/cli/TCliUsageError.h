@@ -6,6 +6,6 @@
 // Wrong usage of the command line: the program answers with its usage text
 // and exit status 2.
 class TCliUsageError : public std::runtime_error {
-public:
+  public:
     explicit TCliUsageError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };

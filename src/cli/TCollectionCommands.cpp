@@ -36,9 +36,11 @@ void TCollectionCommands::List(TCliContext& context, const QStringList& argument
 void TCollectionCommands::Export(TCliContext& context, const QStringList& arguments) {
     const TCliArguments args(arguments, {});
     args.ExpectPositional(2, QStringLiteral("collection export"));
-    const TCollectionTransfer::TExported exported = TCollectionTransfer::Export(
-        context.Connected(), args.Positional(0, QStringLiteral("ID")), args.Positional(1, QStringLiteral("FILE")));
-    context.Out() << QStringLiteral("Collection \"%1\" successful exported!").arg(exported.Caption) << '\n';
+    const TCollectionTransfer::TExported exported =
+        TCollectionTransfer::Export(context.Connected(), args.Positional(0, QStringLiteral("ID")),
+                                    args.Positional(1, QStringLiteral("FILE")));
+    context.Out() << QStringLiteral("Collection \"%1\" successful exported!").arg(exported.Caption)
+                  << '\n';
 }
 
 void TCollectionCommands::Import(TCliContext& context, const QStringList& arguments) {

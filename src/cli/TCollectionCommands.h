@@ -6,7 +6,7 @@ class TCliContext;
 
 // "collection list", "collection export" and "collection import".
 class TCollectionCommands {
-public:
+  public:
     static void Register();
     static void List(TCliContext& context, const QStringList& arguments);
     static void Export(TCliContext& context, const QStringList& arguments);

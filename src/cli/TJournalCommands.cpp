@@ -1,10 +1,10 @@
 #include "cli/TJournalCommands.h"
 
+#include "base/EError.h"
 #include "cli/TCliApplication.h"
 #include "cli/TCliArguments.h"
 #include "cli/TCliContext.h"
 #include "cli/TCliUsageError.h"
-#include "base/EError.h"
 #include "cli/TJournalTsv.h"
 #include "collection/TPeriod.h"
 #include "journal/TCorrectedTo.h"
@@ -29,8 +29,9 @@ void Write(TCliContext& context, const QString& text, const QString& output) {
     }
     QFile file(output);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0)
-        throw EError(QStringLiteral("Cannot create file \"%1\". %2").arg(output, file.errorString()),
-                     QStringLiteral("EFCreateError"));
+        throw EError(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(output, file.errorString()),
+            QStringLiteral("EFCreateError"));
 }
 
 } // namespace
@@ -44,8 +45,9 @@ void TJournalCommands::Register() {
 
 void TJournalCommands::Journal(TCliContext& context, const QStringList& arguments) {
     const TCliArguments args(arguments, {QStringLiteral("collection"), QStringLiteral("admiralty"),
-                                         QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("order"),
-                                         QStringLiteral("filter"), QStringLiteral("format"), QStringLiteral("output")});
+                                         QStringLiteral("from"), QStringLiteral("to"),
+                                         QStringLiteral("order"), QStringLiteral("filter"),
+                                         QStringLiteral("format"), QStringLiteral("output")});
     args.ExpectPositional(0, QStringLiteral("journal"));
     TPeriod period;
     ReadPeriod(args, period);
@@ -65,18 +67,19 @@ void TJournalCommands::Journal(TCliContext& context, const QStringList& argument
     }
     journal.Refresh(context.Connected(), args.Value(QStringLiteral("collection")),
                     args.Value(QStringLiteral("admiralty")), period,
-                    !order.isEmpty() && order.first() == QStringLiteral("folio") ? TOrderBy::obFolio
-                                                                                 : TOrderBy::obChart);
+                    !order.isEmpty() && order.first() == QStringLiteral("folio")
+                        ? TOrderBy::obFolio
+                        : TOrderBy::obChart);
     Write(context, TJournalTsv::Text(journal), output.isEmpty() ? QString() : output.last());
 }
 
 void TJournalCommands::Correct(TCliContext& context, const QStringList& arguments) {
-    const TCliArguments args(arguments,
-                             {QStringLiteral("collection"), QStringLiteral("chart"), QStringLiteral("note")});
+    const TCliArguments args(
+        arguments, {QStringLiteral("collection"), QStringLiteral("chart"), QStringLiteral("note")});
     args.ExpectPositional(0, QStringLiteral("correct"));
-    const QString text = TCorrectedTo::MarkChartToNote(context.Connected(), args.Value(QStringLiteral("collection")),
-                                                       args.Value(QStringLiteral("chart")),
-                                                       args.Value(QStringLiteral("note")));
+    const QString text = TCorrectedTo::MarkChartToNote(
+        context.Connected(), args.Value(QStringLiteral("collection")),
+        args.Value(QStringLiteral("chart")), args.Value(QStringLiteral("note")));
     context.Out() << args.Value(QStringLiteral("chart")) << " corrected to " << text << '\n';
 }
 
@@ -89,7 +92,8 @@ void TJournalCommands::CorrectAll(TCliContext& context, const QStringList& argum
     TJournal journal;
     TDatabase& database = context.Connected();
     const QString collection = args.Value(QStringLiteral("collection"));
-    journal.Refresh(database, collection, args.Value(QStringLiteral("admiralty")), period, TOrderBy::obChart);
+    journal.Refresh(database, collection, args.Value(QStringLiteral("admiralty")), period,
+                    TOrderBy::obChart);
     const QStringList charts = TCorrectedTo::ChartsToCorrect(journal.Table());
     TCorrectedTo::AutoCorrect(database, collection, charts, &journal.Table());
     context.Out() << charts.size() << '\n';

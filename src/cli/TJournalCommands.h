@@ -6,7 +6,7 @@ class TCliContext;
 
 // "journal", "correct" and "correct-all".
 class TJournalCommands {
-public:
+  public:
     static void Register();
     static void Journal(TCliContext& context, const QStringList& arguments);
     static void Correct(TCliContext& context, const QStringList& arguments);

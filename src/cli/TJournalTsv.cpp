@@ -11,12 +11,17 @@ QString Cell(const TMemFieldDef& field, const QVariant& value) {
     if (value.isNull() || !value.isValid())
         return QString();
     switch (field.DataType) {
-    case ftDate: return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case ftDateTime: return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    case ftBoolean: return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case ftDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case ftDateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    case ftBoolean:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case ftMemo:
-    case ftFmtMemo: return TWin1251Codec::Decode(value.toByteArray());
-    default: return value.toString();
+    case ftFmtMemo:
+        return TWin1251Codec::Decode(value.toByteArray());
+    default:
+        return value.toString();
     }
 }
 

@@ -8,6 +8,6 @@ class TJournal;
 // then a line per row in the table's order; dates as YYYY-MM-DD, nulls
 // empty, booleans 0/1, tabs and line ends inside a text as one blank.
 class TJournalTsv {
-public:
+  public:
     static QString Text(TJournal& journal);
 };

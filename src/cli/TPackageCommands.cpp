@@ -24,7 +24,8 @@ void TPackageCommands::Info(TCliContext& context, const QStringList& arguments) 
     for (const QString& line : TPackageSummary::Lines(package))
         context.Out() << line << '\n';
     for (int kind : TJEPackage::TableOrder())
-        context.Out() << TJEPackage::TableName(kind) << ": " << package.Table(kind).RecordCount() << " rows\n";
+        context.Out() << TJEPackage::TableName(kind) << ": " << package.Table(kind).RecordCount()
+                      << " rows\n";
 }
 
 void TPackageCommands::Import(TCliContext& context, const QStringList& arguments) {
@@ -37,8 +38,9 @@ void TPackageCommands::Import(TCliContext& context, const QStringList& arguments
 }
 
 void TPackageCommands::Export(TCliContext& context, const QStringList& arguments) {
-    const TCliArguments args(arguments, {QStringLiteral("admiralty"), QStringLiteral("from"), QStringLiteral("to")},
-                             {QStringLiteral("full-catalog")});
+    const TCliArguments args(
+        arguments, {QStringLiteral("admiralty"), QStringLiteral("from"), QStringLiteral("to")},
+        {QStringLiteral("full-catalog")});
     args.ExpectPositional(1, QStringLiteral("package export"));
     int fromWeek = 0, fromYear = 0, toWeek = 0, toYear = 0;
     TCliArguments::ParseWeek(args.Value(QStringLiteral("from")), fromWeek, fromYear);
@@ -60,6 +62,6 @@ void TPackageCommands::Issues(TCliContext& context, const QStringList& arguments
     TMemTable table;
     TLoadedIssues::Load(context.Connected(), args.Value(QStringLiteral("admiralty")), table);
     for (table.First(); !table.Eof(); table.Next())
-        context.Out() << table.AsString(QStringLiteral("YEAR")) << '\t' << table.AsString(QStringLiteral("ISSUES"))
-                      << '\n';
+        context.Out() << table.AsString(QStringLiteral("YEAR")) << '\t'
+                      << table.AsString(QStringLiteral("ISSUES")) << '\n';
 }

@@ -6,7 +6,7 @@ class TCliContext;
 
 // "package info", "package import", "package export" and "issues".
 class TPackageCommands {
-public:
+  public:
     static void Register();
     static void Info(TCliContext& context, const QStringList& arguments);
     static void Import(TCliContext& context, const QStringList& arguments);

@@ -7,14 +7,16 @@
 // the chart is corrected to. An empty edition or correction means none is
 // recorded.
 class TChartInfo {
-public:
+  public:
     static constexpr int kIdLength = 20;
 
     TChartInfo() = default;
-    TChartInfo(const QString& id, const QString& number, const QString& edition, const QString& correctedTo);
+    TChartInfo(const QString& id, const QString& number, const QString& edition,
+               const QString& correctedTo);
 
     // Stores the four values; the identifiers are cut to 20 characters.
-    void SetChartInfo(const QString& id, const QString& number, const QString& edition, const QString& correctedTo);
+    void SetChartInfo(const QString& id, const QString& number, const QString& edition,
+                      const QString& correctedTo);
 
     QString Id;
     QString Number;

@@ -15,27 +15,27 @@ QString TChartLookup::EditionsStatement() {
 }
 
 QString TChartLookup::NotesStatement() {
-    return QStringLiteral("SELECT\n"
-                          "  NOTES.*,\n"
-                          "  ISSUES.NUMBER ISSUE_NUMBER,\n"
-                          "  ISSUES.\"YEAR\" as ISSUE_YEAR,\n"
-                          "  NOTES.NUMBER||'/'||ISSUES.\"YEAR\" as CAPTION\n"
-                          "FROM\n"
-                          "  (SELECT\n"
-                          "    NOTES.*\n"
-                          "  FROM\n"
-                          "    (SELECT\n"
-                          "      NOTE\n"
-                          "    FROM\n"
-                          "      NOTE_REFS\n"
-                          "    WHERE CHART = :CHART_ID) as NOTE_REFS\n"
-                          "  JOIN\n"
-                          "    NOTES\n"
-                          "  ON NOTES.ID = NOTE_REFS.NOTE) as NOTES\n"
-                          "JOIN\n"
-                          "  ISSUES\n"
-                          "ON NOTES.ISSUE = ISSUES.ID\n"
-                          "ORDER BY ISSUES.\"YEAR\" DESC, ISSUES.NUMBER DESC, NOTES.NUMBER DESC");
+    return QStringLiteral(R"SQL(SELECT
+  NOTES.*,
+  ISSUES.NUMBER ISSUE_NUMBER,
+  ISSUES."YEAR" as ISSUE_YEAR,
+  NOTES.NUMBER||'/'||ISSUES."YEAR" as CAPTION
+FROM
+  (SELECT
+    NOTES.*
+  FROM
+    (SELECT
+      NOTE
+    FROM
+      NOTE_REFS
+    WHERE CHART = :CHART_ID) as NOTE_REFS
+  JOIN
+    NOTES
+  ON NOTES.ID = NOTE_REFS.NOTE) as NOTES
+JOIN
+  ISSUES
+ON NOTES.ISSUE = ISSUES.ID
+ORDER BY ISSUES."YEAR" DESC, ISSUES.NUMBER DESC, NOTES.NUMBER DESC)SQL");
 }
 
 void TChartLookup::SetDataBase(TDatabase* value) {

@@ -13,7 +13,8 @@
 
 namespace {
 
-const QString kDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\r\n");
+const QString kDeclaration =
+    QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\r\n");
 
 // Appends text as XML character data or, with attribute set, as the inside
 // of a double-quoted attribute value. Markup characters become entity
@@ -25,14 +26,30 @@ const QString kDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"Wi
 void AppendEscaped(QString& out, const QString& text, bool attribute) {
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case u'&': out += QLatin1String("&amp;"); break;
-        case u'<': out += QLatin1String("&lt;"); break;
-        case u'>': out += QLatin1String("&gt;"); break;
-        case u'"': out += attribute ? QLatin1String("&quot;") : QLatin1String("\""); break;
-        case u'\r': out += QLatin1String("&#13;"); break;
-        case u'\t': out += attribute ? QLatin1String("&#9;") : QLatin1String("\t"); break;
-        case u'\n': out += attribute ? QLatin1String("&#10;") : QLatin1String("\n"); break;
-        default: out += c.unicode() < 0x20 ? QChar(u'?') : c; break;
+        case u'&':
+            out += QLatin1String("&amp;");
+            break;
+        case u'<':
+            out += QLatin1String("&lt;");
+            break;
+        case u'>':
+            out += QLatin1String("&gt;");
+            break;
+        case u'"':
+            out += attribute ? QLatin1String("&quot;") : QLatin1String("\"");
+            break;
+        case u'\r':
+            out += QLatin1String("&#13;");
+            break;
+        case u'\t':
+            out += attribute ? QLatin1String("&#9;") : QLatin1String("\t");
+            break;
+        case u'\n':
+            out += attribute ? QLatin1String("&#10;") : QLatin1String("\n");
+            break;
+        default:
+            out += c.unicode() < 0x20 ? QChar(u'?') : c;
+            break;
         }
     }
 }
@@ -156,11 +173,13 @@ void TCollection::SaveToFile(const QString& fileName) const {
     QSaveFile file(fileName);
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
-        throw EError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()),
-                     QStringLiteral("EFCreateError"));
+        throw EError(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()),
+            QStringLiteral("EFCreateError"));
     if (file.write(memory.data()) != memory.size() || !file.commit())
-        throw EError(QStringLiteral("Write error on file \"%1\". %2").arg(fileName, file.errorString()),
-                     QStringLiteral("EWriteError"));
+        throw EError(
+            QStringLiteral("Write error on file \"%1\". %2").arg(fileName, file.errorString()),
+            QStringLiteral("EWriteError"));
 }
 
 void TCollection::LoadFromFile(const QString& fileName) {
@@ -172,14 +191,16 @@ void TCollection::LoadFromFile(const QString& fileName) {
                      QStringLiteral("EFOpenError"));
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()),
-                     QStringLiteral("EFOpenError"));
+        throw EError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()),
+            QStringLiteral("EFOpenError"));
     // One byte beyond the limit is enough for the reader to refuse the file.
     QBuffer memory;
     memory.setData(file.read(kMaxFileSize + 1));
     if (file.error() != QFile::NoError)
-        throw EError(QStringLiteral("Read error on file \"%1\". %2").arg(fileName, file.errorString()),
-                     QStringLiteral("EReadError"));
+        throw EError(
+            QStringLiteral("Read error on file \"%1\". %2").arg(fileName, file.errorString()),
+            QStringLiteral("EReadError"));
     memory.open(QIODevice::ReadOnly);
     LoadFromStream(&memory);
 }
@@ -190,7 +211,8 @@ void TCollection::LoadFromStream(QIODevice* stream) {
     QByteArray bytes;
     char chunk[65536];
     while (bytes.size() <= kMaxFileSize) {
-        const qint64 count = stream->read(chunk, qMin<qint64>(sizeof chunk, kMaxFileSize + 1 - bytes.size()));
+        const qint64 count =
+            stream->read(chunk, qMin<qint64>(sizeof chunk, kMaxFileSize + 1 - bytes.size()));
         if (count < 0)
             throw EError(QStringLiteral("Stream read error"), QStringLiteral("EReadError"));
         if (count == 0)
@@ -200,7 +222,8 @@ void TCollection::LoadFromStream(QIODevice* stream) {
     try {
         if (bytes.size() > kMaxFileSize) {
             try {
-                throw TCollectionException(QStringLiteral("The file is larger than %1 bytes.").arg(kMaxFileSize));
+                throw TCollectionException(
+                    QStringLiteral("The file is larger than %1 bytes.").arg(kMaxFileSize));
             } catch (...) {
                 throw TCollectionException(QStringLiteral("XML data wrong!"));
             }
@@ -223,7 +246,8 @@ void TCollection::LoadFromText(const QString& text) {
         try {
             if (!refusal.isEmpty())
                 throw TCollectionException(QStringLiteral("The file is refused: %1.").arg(refusal));
-            throw TCollectionException(QStringLiteral("Line %1, column %2: %3").arg(line).arg(column).arg(error));
+            throw TCollectionException(
+                QStringLiteral("Line %1, column %2: %3").arg(line).arg(column).arg(error));
         } catch (...) {
             throw TCollectionException(QStringLiteral("XML data wrong!"));
         }
@@ -251,9 +275,13 @@ void TCollection::LoadFromText(const QString& text) {
         const QDomElement chart = node.toElement();
         for (const char* name : {"correctedto", "edition", "number", "id"})
             if (!chart.hasAttribute(QLatin1String(name)))
-                Structure(QStringLiteral("Chart node %1 has no \"%2\" attribute.").arg(index).arg(QLatin1String(name)));
+                Structure(QStringLiteral("Chart node %1 has no \"%2\" attribute.")
+                              .arg(index)
+                              .arg(QLatin1String(name)));
         FCharts.push_back(std::make_unique<TChartInfo>(
-            chart.attribute(QStringLiteral("id")), chart.attribute(QStringLiteral("number")).left(kNumberLength),
-            chart.attribute(QStringLiteral("edition")), chart.attribute(QStringLiteral("correctedto"))));
+            chart.attribute(QStringLiteral("id")),
+            chart.attribute(QStringLiteral("number")).left(kNumberLength),
+            chart.attribute(QStringLiteral("edition")),
+            chart.attribute(QStringLiteral("correctedto"))));
     }
 }

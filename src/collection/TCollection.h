@@ -20,7 +20,7 @@ using TChartList = std::vector<std::unique_ptr<TChartInfo>>;
 // collection travels between installations as an XML file in Windows-1251
 // and lives in the database in COLLECTIONS and COLLECTION_REFS.
 class TCollection : public TPersistent {
-public:
+  public:
     using TOnChange = std::function<void(TCollection* sender)>;
 
     static constexpr int kIdLength = 20;
@@ -71,13 +71,15 @@ public:
     // clearing deletes the stored chart references inside the write
     // transaction that SaveToDataBase has started.
     virtual void LoadFromDataBase(const QString& id);
+    // The statement SaveToDataBase runs for each chart.
+    static QString ImportChartStatement();
     virtual void SaveToDataBase();
     virtual void ClearDataBaseRefs();
 
-protected:
+  protected:
     virtual void DoChange();
 
-private:
+  private:
     void LoadFromText(const QString& text);
 
     TDatabase* FDataBase;

@@ -11,19 +11,23 @@ namespace {
 
 // One row per chart of the collection, a single row with a null CHART_ID
 // for a collection without charts, no row for an unknown identifier.
-const QString kLoadStatement = QStringLiteral(
-    "SELECT   COLLECTION_ID, COLLECTION_CAPTION, COLLECTION_DESCRIPTION, CHART_ID, EDITION, CORRECTED_TO, "
-    "CHARTS.NUMBER as CHART_CAPTION  FROM    (SELECT COLLECTION_ID, COLLECTION_CAPTION, COLLECTION_DESCRIPTION, "
-    "REFS.CHART as CHART_ID, REFS.EDITION as EDITION, REFS.CORRECTED_TO as CORRECTED_TO  FROM      (SELECT ID as "
-    "COLLECTION_ID, CAPTION as COLLECTION_CAPTION, DESCRIPTION as  COLLECTION_DESCRIPTION FROM COLLECTIONS WHERE "
-    "ID = :COLLECTION_ID) as COLLECTION   LEFT OUTER JOIN     (SELECT * FROM COLLECTION_REFS WHERE COLLECTION = "
-    ":COLLECTION_ID) As REFS   ON COLLECTION.COLLECTION_ID = REFS.COLLECTION) as COLLECTION LEFT OUTER JOIN   "
-    "CHARTS ON CHARTS.ID = COLLECTION.CHART_ID;");
+const QString kLoadStatement =
+    QStringLiteral("SELECT   COLLECTION_ID, COLLECTION_CAPTION, COLLECTION_DESCRIPTION, CHART_ID, "
+                   "EDITION, CORRECTED_TO, "
+                   "CHARTS.NUMBER as CHART_CAPTION  FROM    (SELECT COLLECTION_ID, "
+                   "COLLECTION_CAPTION, COLLECTION_DESCRIPTION, "
+                   "REFS.CHART as CHART_ID, REFS.EDITION as EDITION, REFS.CORRECTED_TO as "
+                   "CORRECTED_TO  FROM      (SELECT ID as "
+                   "COLLECTION_ID, CAPTION as COLLECTION_CAPTION, DESCRIPTION as  "
+                   "COLLECTION_DESCRIPTION FROM COLLECTIONS WHERE "
+                   "ID = :COLLECTION_ID) as COLLECTION   LEFT OUTER JOIN     (SELECT * FROM "
+                   "COLLECTION_REFS WHERE COLLECTION = "
+                   ":COLLECTION_ID) As REFS   ON COLLECTION.COLLECTION_ID = REFS.COLLECTION) as "
+                   "COLLECTION LEFT OUTER JOIN   "
+                   "CHARTS ON CHARTS.ID = COLLECTION.CHART_ID;");
 
-const QString kClearStatement = QStringLiteral("DELETE FROM COLLECTION_REFS WHERE COLLECTION = :COLLECTION_ID;");
-
-const QString kImportStatement = QStringLiteral(
-    "EXECUTE PROCEDURE IMPORT_CHART_TO_COLLECTION :ID, :CAPTION, :DESCRIPTION, :CHART, :EDITION, :CORRECTED_TO;");
+const QString kClearStatement =
+    QStringLiteral("DELETE FROM COLLECTION_REFS WHERE COLLECTION = :COLLECTION_ID;");
 
 // Empty text is passed as empty text, never as a null.
 QString Text(const QString& value) {
@@ -31,6 +35,11 @@ QString Text(const QString& value) {
 }
 
 } // namespace
+
+QString TCollection::ImportChartStatement() {
+    return QStringLiteral("EXECUTE PROCEDURE IMPORT_CHART_TO_COLLECTION :ID, :CAPTION, "
+                          ":DESCRIPTION, :CHART, :EDITION, :CORRECTED_TO;");
+}
 
 void TCollection::LoadFromDataBase(const QString& id) {
     try {
@@ -49,7 +58,8 @@ void TCollection::LoadFromDataBase(const QString& id) {
             FCharts.push_back(std::make_unique<TChartInfo>(
                 query.AsString(QStringLiteral("CHART_ID")),
                 query.AsString(QStringLiteral("CHART_CAPTION")).left(kNumberLength),
-                query.AsString(QStringLiteral("EDITION")), query.AsString(QStringLiteral("CORRECTED_TO"))));
+                query.AsString(QStringLiteral("EDITION")),
+                query.AsString(QStringLiteral("CORRECTED_TO"))));
         }
     } catch (...) {
         Reset();
@@ -65,7 +75,8 @@ void TCollection::SaveToDataBase() {
     // it or wait, and leave it alone.
     if (transaction.InTransaction()) {
         try {
-            throw TCollectionException(QStringLiteral("Updating data transaction already in used! Pls, try later!"));
+            throw TCollectionException(
+                QStringLiteral("Updating data transaction already in used! Pls, try later!"));
         } catch (...) {
             throw TCollectionException(QStringLiteral("Chart collection import failed!"));
         }
@@ -74,7 +85,7 @@ void TCollection::SaveToDataBase() {
         transaction.Run([&] {
             if (ClearBeforeImport)
                 ClearDataBaseRefs();
-            TQuery query(*FDataBase, transaction, kImportStatement);
+            TQuery query(*FDataBase, transaction, ImportChartStatement());
             query.Prepare();
             for (const auto& chart : FCharts) {
                 query.SetParam(QStringLiteral("ID"), Text(FId));

@@ -1,7 +1,7 @@
 #include "collection/TCollectionEditorData.h"
 
-#include "collection/TTitleFilter.h"
 #include "base/TException.h"
+#include "collection/TTitleFilter.h"
 #include "platform/memtable/TMemTable.h"
 #include "platform/os/TBusyIndicator.h"
 #include "platform/sql/TDatabase.h"
@@ -87,86 +87,82 @@ TTransaction* TCollectionEditorData::UpdateTransaction() const {
 // Statements.
 
 QString TCollectionEditorData::CatalogStatement() {
-    return QStringLiteral("SELECT\n"
-                          "  CHARTS.*,\n"
-                          "  CHART_PREFIX||CHART_NUMBER||CHART_SUFFIX as CHART_NO,\n"
-                          "  FOLIOS.FOLIO_NUMBER,\n"
-                          "  FOLIOS.FOLIO_SUFFIX,\n"
-                          "  FOLIO_NUMBER||FOLIO_SUFFIX as FOLIO_NO\n"
-                          "FROM\n"
-                          "  (SELECT\n"
-                          "    ID as CHART_ID,\n"
-                          "    FOLIO as FOLIO_ID,\n"
-                          "    PREFIX as CHART_PREFIX,\n"
-                          "    NUMBER as CHART_NUMBER,\n"
-                          "    SUFFIX as CHART_SUFFIX,\n"
-                          "    CAPTION as CHART_CAPTION\n"
-                          "  FROM\n"
-                          "    CHARTS\n"
-                          "  WHERE (VISIBLE > 0) and (TERMINATED=0)) as CHARTS\n"
-                          "JOIN\n"
-                          "  (SELECT\n"
-                          "    ID as FOLIO_ID,\n"
-                          "    NUMBER as FOLIO_NUMBER,\n"
-                          "    SUFFIX as FOLIO_SUFFIX\n"
-                          "  FROM\n"
-                          "    FOLIOS\n"
-                          "  WHERE ADMIRALTY = :ADMIRALTY_ID) as FOLIOS\n"
-                          "ON FOLIOS.FOLIO_ID = CHARTS.FOLIO_ID\n"
-                          "order BY CHART_NUMBER, CHART_SUFFIX, FOLIO_NUMBER, FOLIO_SUFFIX");
+    return QStringLiteral(R"SQL(SELECT
+  CHARTS.*,
+  CHART_PREFIX||CHART_NUMBER||CHART_SUFFIX as CHART_NO,
+  FOLIOS.FOLIO_NUMBER,
+  FOLIOS.FOLIO_SUFFIX,
+  FOLIO_NUMBER||FOLIO_SUFFIX as FOLIO_NO
+FROM
+  (SELECT
+    ID as CHART_ID,
+    FOLIO as FOLIO_ID,
+    PREFIX as CHART_PREFIX,
+    NUMBER as CHART_NUMBER,
+    SUFFIX as CHART_SUFFIX,
+    CAPTION as CHART_CAPTION
+  FROM
+    CHARTS
+  WHERE (VISIBLE > 0) and (TERMINATED=0)) as CHARTS
+JOIN
+  (SELECT
+    ID as FOLIO_ID,
+    NUMBER as FOLIO_NUMBER,
+    SUFFIX as FOLIO_SUFFIX
+  FROM
+    FOLIOS
+  WHERE ADMIRALTY = :ADMIRALTY_ID) as FOLIOS
+ON FOLIOS.FOLIO_ID = CHARTS.FOLIO_ID
+order BY CHART_NUMBER, CHART_SUFFIX, FOLIO_NUMBER, FOLIO_SUFFIX)SQL");
 }
 
 QString TCollectionEditorData::OnBoardStatement() {
     return QStringLiteral(
-        "SELECT\n"
-        "  COLLECTION.*,\n"
-        "  /*Data view*/\n"
-        "  CHART_PREFIX||CHART_NUMBER||CHART_SUFFIX as CHART_NO,\n"
-        "  FOLIO_NUMBER||FOLIO_SUFFIX as FOLIO_NO,\n"
-        "  NOTE_NUMBER||'/'||ISSUES.\"YEAR\" as CORRECTEDTO_NO\n"
-        "FROM\n"
-        "  (SELECT\n"
-        "    COLLECTION.*,\n"
-        "    NOTES.NUMBER as NOTE_NUMBER,\n"
-        "    NOTES.ISSUE as ISSUE_ID\n"
-        "  FROM\n"
-        "    (SELECT\n"
-        "      COLLECTION.*,\n"
-        "      EDITIONS.PUBLISHED as PUBLISHED\n"
-        "    FROM\n"
-        "      (SELECT\n"
-        "        COLLECTION.*,\n"
-        "        FOLIOS.NUMBER as FOLIO_NUMBER,\n"
-        "        FOLIOS.SUFFIX as FOLIO_SUFFIX\n"
-        "      FROM\n"
-        "        (SELECT\n"
-        "          COLLECTION.*,\n"
-        "          CHARTS.PREFIX as CHART_PREFIX,\n"
-        "          CHARTS.NUMBER as CHART_NUMBER,\n"
-        "          CHARTS.SUFFIX as CHART_SUFFIX,\n"
-        "          CHARTS.FOLIO as FOLIO_ID,\n"
-        "          IIF(CHARTS.terminated > 0, 'YES', '') as TERMINATED\n"
-        "        FROM\n"
-        "          (SELECT ID as REF_ID, CHART as CHART_ID, EDITION as EDITION_ID, CORRECTED_TO, "
-        "COLLECTION as "
-        "COLLECTION_ID FROM COLLECTION_REFS WHERE COLLECTION = :COLLECTION_ID) as COLLECTION\n"
-        "        JOIN\n"
-        "          CHARTS\n"
-        "        ON COLLECTION.CHART_ID = CHARTS.ID) as COLLECTION\n"
-        "      JOIN\n"
-        "        (SELECT ID as FOLIO_ID, NUMBER||SUFFIX as FOLIO_No, NUMBER, SUFFIX FROM FOLIOS "
-        "WHERE ADMIRALTY = "
-        ":ADMIRALTY_ID) as FOLIOS\n"
-        "      ON COLLECTION.FOLIO_ID = FOLIOS.FOLIO_ID) as COLLECTION\n"
-        "    LEFT OUTER JOIN\n"
-        "      EDITIONS\n"
-        "    ON COLLECTION.EDITION_ID = EDITIONS.ID) as COLLECTION\n"
-        "  LEFT OUTER JOIN\n"
-        "    NOTES\n"
-        "  ON COLLECTION.CORRECTED_TO = NOTES.ID) as COLLECTION\n"
-        "LEFT OUTER JOIN\n"
-        "  ISSUES\n"
-        "ON COLLECTION.ISSUE_ID = ISSUES.ID");
+        R"SQL(SELECT
+  COLLECTION.*,
+  /*Data view*/
+  CHART_PREFIX||CHART_NUMBER||CHART_SUFFIX as CHART_NO,
+  FOLIO_NUMBER||FOLIO_SUFFIX as FOLIO_NO,
+  NOTE_NUMBER||'/'||ISSUES."YEAR" as CORRECTEDTO_NO
+FROM
+  (SELECT
+    COLLECTION.*,
+    NOTES.NUMBER as NOTE_NUMBER,
+    NOTES.ISSUE as ISSUE_ID
+  FROM
+    (SELECT
+      COLLECTION.*,
+      EDITIONS.PUBLISHED as PUBLISHED
+    FROM
+      (SELECT
+        COLLECTION.*,
+        FOLIOS.NUMBER as FOLIO_NUMBER,
+        FOLIOS.SUFFIX as FOLIO_SUFFIX
+      FROM
+        (SELECT
+          COLLECTION.*,
+          CHARTS.PREFIX as CHART_PREFIX,
+          CHARTS.NUMBER as CHART_NUMBER,
+          CHARTS.SUFFIX as CHART_SUFFIX,
+          CHARTS.FOLIO as FOLIO_ID,
+          IIF(CHARTS.terminated > 0, 'YES', '') as TERMINATED
+        FROM
+          (SELECT ID as REF_ID, CHART as CHART_ID, EDITION as EDITION_ID, CORRECTED_TO, COLLECTION as COLLECTION_ID FROM COLLECTION_REFS WHERE COLLECTION = :COLLECTION_ID) as COLLECTION
+        JOIN
+          CHARTS
+        ON COLLECTION.CHART_ID = CHARTS.ID) as COLLECTION
+      JOIN
+        (SELECT ID as FOLIO_ID, NUMBER||SUFFIX as FOLIO_No, NUMBER, SUFFIX FROM FOLIOS WHERE ADMIRALTY = :ADMIRALTY_ID) as FOLIOS
+      ON COLLECTION.FOLIO_ID = FOLIOS.FOLIO_ID) as COLLECTION
+    LEFT OUTER JOIN
+      EDITIONS
+    ON COLLECTION.EDITION_ID = EDITIONS.ID) as COLLECTION
+  LEFT OUTER JOIN
+    NOTES
+  ON COLLECTION.CORRECTED_TO = NOTES.ID) as COLLECTION
+LEFT OUTER JOIN
+  ISSUES
+ON COLLECTION.ISSUE_ID = ISSUES.ID)SQL");
 }
 
 QString TCollectionEditorData::FoliosStatement() {
@@ -289,14 +285,26 @@ bool TCollectionEditorData::IsOnBoard(const QString& chart) {
     return found;
 }
 
+QString TCollectionEditorData::NewIdentifierStatement() {
+    return QStringLiteral("Select * FROM GET_IDENTIFIER;");
+}
+
+QString TCollectionEditorData::ClearCollectionStatement() {
+    return QStringLiteral("EXECUTE PROCEDURE CLEAR_COLLECTION :COLLECTION_ID, :ADMIRALTY_ID;");
+}
+
+QString TCollectionEditorData::AddChartToCollStatement() {
+    return QStringLiteral("EXECUTE PROCEDURE ADD_CHART_TO_COLL :REF_ID, :COLLECTION_ID, :CHART_ID, "
+                          ":EDITION_ID, :CORRECTED_TO;");
+}
+
 QString TCollectionEditorData::NewIdentifier() {
     const QString failure = QStringLiteral("New id value can not be generated!");
     if (!FDataBase || !FDataBase->Connected())
         throw TException(failure);
     QString id;
     try {
-        TQuery query(*FDataBase, FDataBase->ReadTransaction(),
-                     QStringLiteral("Select * FROM GET_IDENTIFIER;"));
+        TQuery query(*FDataBase, FDataBase->ReadTransaction(), NewIdentifierStatement());
         query.ExecQuery();
         if (!query.Eof())
             id = query.AsString(QStringLiteral("ID")).left(20);
@@ -440,14 +448,8 @@ void TCollectionEditorData::Save(TBusyIndicator* busy) {
     TTransaction& transaction = FDataBase->WriteTransaction();
     if (transaction.InTransaction())
         throw TException(BusyWriting());
-    TQuery clear(
-        *FDataBase, transaction,
-        QStringLiteral("EXECUTE PROCEDURE CLEAR_COLLECTION :COLLECTION_ID, :ADMIRALTY_ID;"));
-    TQuery add(
-        *FDataBase, transaction,
-        QStringLiteral(
-            "EXECUTE PROCEDURE ADD_CHART_TO_COLL :REF_ID, :COLLECTION_ID, :CHART_ID, :EDITION_ID, "
-            ":CORRECTED_TO;"));
+    TQuery clear(*FDataBase, transaction, ClearCollectionStatement());
+    TQuery add(*FDataBase, transaction, AddChartToCollStatement());
     transaction.Run([&] {
         clear.SetParam(kCollectionId, FCollection);
         clear.SetParam(QStringLiteral("ADMIRALTY_ID"), FAdmiralty);

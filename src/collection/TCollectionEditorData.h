@@ -49,6 +49,11 @@ class TCollectionEditorData {
     static QString CatalogStatement();
     static QString OnBoardStatement();
     static QString FoliosStatement();
+    // The statements that hand out a new identifier and that replace the
+    // stored charts of the collection on saving.
+    static QString NewIdentifierStatement();
+    static QString ClearCollectionStatement();
+    static QString AddChartToCollStatement();
 
     // Loads the catalogue, the on-board list and the folios. Fails with
     // "DataBase already used for writing!" while the write transaction is

@@ -10,7 +10,8 @@ namespace {
 // Runs one statement in the write transaction and checks it touched exactly
 // one row; any failure rolls back and passes on unchanged.
 template <typename SetParams>
-void WriteOneRow(TDatabase& database, const QString& statement, SetParams setParams, const QString& failure) {
+void WriteOneRow(TDatabase& database, const QString& statement, SetParams setParams,
+                 const QString& failure) {
     TQuery query(database, database.WriteTransaction(), statement);
     database.WriteTransaction().Run([&] {
         query.Prepare();
@@ -25,22 +26,29 @@ void WriteOneRow(TDatabase& database, const QString& statement, SetParams setPar
 
 QVector<TCollectionRows::TRow> TCollectionRows::List(TDatabase& database) {
     TTransaction transaction(database,
-                             {QStringLiteral("isc_tpb_read_committed"), QStringLiteral("isc_tpb_rec_version"),
+                             {QStringLiteral("isc_tpb_read_committed"),
+                              QStringLiteral("isc_tpb_rec_version"),
                               QStringLiteral("isc_tpb_read")},
                              true);
     QVector<TRow> rows;
     {
         TQuery query(database, transaction, QStringLiteral("SELECT ID, CAPTION FROM COLLECTIONS;"));
         for (query.ExecQuery(); !query.Eof(); query.Next())
-            rows.append({query.AsString(QStringLiteral("ID")), query.AsString(QStringLiteral("CAPTION"))});
+            rows.append(
+                {query.AsString(QStringLiteral("ID")), query.AsString(QStringLiteral("CAPTION"))});
     }
     transaction.Rollback();
     return rows;
 }
 
+QString TCollectionRows::AddStatement() {
+    return QStringLiteral(
+        "INSERT INTO COLLECTIONS (CAPTION, DESCRIPTION) VALUES(:CAPTION, :DESCRIPTION);");
+}
+
 void TCollectionRows::Add(TDatabase& database, const QString& caption, const QString& description) {
     WriteOneRow(
-        database, QStringLiteral("INSERT INTO COLLECTIONS (CAPTION, DESCRIPTION) VALUES(:CAPTION, :DESCRIPTION);"),
+        database, AddStatement(),
         [&](TQuery& query) {
             query.SetParam(QStringLiteral("CAPTION"), caption);
             query.SetParam(QStringLiteral("DESCRIPTION"), description);

@@ -8,7 +8,7 @@ class TDatabase;
 // The rows of COLLECTIONS: listing them for the choosers, adding one and
 // deleting one (its chart references go with it).
 class TCollectionRows {
-public:
+  public:
     struct TRow {
         QString Id;
         QString Caption;
@@ -18,6 +18,7 @@ public:
     // One write transaction; "Add new collection failed!" unless exactly one
     // row was inserted. The database gives the identifier.
     static void Add(TDatabase& database, const QString& caption, const QString& description);
+    static QString AddStatement();
     // One write transaction; "Collection deleting are failed!" unless exactly
     // one row was deleted.
     static void Delete(TDatabase& database, const QString& id);

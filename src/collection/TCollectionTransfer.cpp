@@ -1,14 +1,15 @@
 #include "collection/TCollectionTransfer.h"
 
+#include "base/TException.h"
 #include "collection/TCollection.h"
 #include "collection/TCollectionException.h"
-#include "base/TException.h"
 
 QString TCollectionTransfer::XmlFileName(const QString& fileName) {
     const qsizetype slash = fileName.lastIndexOf(QLatin1Char('/'));
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     const QString extension = dot > slash ? fileName.mid(dot) : QString();
-    return extension.toLower() == QLatin1String(".xml") ? fileName : fileName + QLatin1String(".xml");
+    return extension.toLower() == QLatin1String(".xml") ? fileName
+                                                        : fileName + QLatin1String(".xml");
 }
 
 TCollectionTransfer::TExported TCollectionTransfer::Export(TDatabase& database, const QString& id,
@@ -18,7 +19,8 @@ TCollectionTransfer::TExported TCollectionTransfer::Export(TDatabase& database, 
     if (collection.isEmpty()) {
         try {
             throw TCollectionException(
-                QStringLiteral("There is no collection with the identifier \"%1\".").arg(id.left(TCollection::kIdLength)));
+                QStringLiteral("There is no collection with the identifier \"%1\".")
+                    .arg(id.left(TCollection::kIdLength)));
         } catch (...) {
             throw TCollectionException(QStringLiteral("Loading collection from db failed!"));
         }

@@ -8,7 +8,7 @@ class TDatabase;
 // to a collection file, and a collection file is merged into the database.
 // The Collection menu and vendra-cli run these.
 class TCollectionTransfer {
-public:
+  public:
     struct TExported {
         QString Caption;  // of the collection written
         QString FileName; // the file written

@@ -8,7 +8,7 @@ class TDatabase;
 // The visible admiralties in the database's natural order, with a current
 // row: the current admiralty of the journal.
 class TAdmiraltyList {
-public:
+  public:
     struct Row {
         QString Id;
         QString Caption;
@@ -25,7 +25,7 @@ public:
     // there is none.
     bool Locate(const QString& id);
 
-private:
+  private:
     QVector<Row> FRows;
     int FCurrent = -1;
     bool FOpen = false;

@@ -7,7 +7,7 @@ class TDatabase;
 // The settings of database.ini: the connection, the catalogue server's
 // connection string and the backup folder. The file is only read.
 class TDataBaseConfig {
-public:
+  public:
     static QString DefaultUDBConnString();
 
     // Reads every key of [DATABASE] into the connection, then [UDB] ConnStr

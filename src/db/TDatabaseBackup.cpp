@@ -20,18 +20,21 @@ constexpr qint64 kCopyChunk = 1 << 20;
 void OpenExclusive(QFile& file, QIODevice::OpenMode mode, const QString& errorClass,
                    const QString& verb) {
     if (!file.open(mode))
-        throw EError(QStringLiteral("Cannot %1 file \"%2\". %3").arg(verb, file.fileName(), file.errorString()),
+        throw EError(QStringLiteral("Cannot %1 file \"%2\". %3")
+                         .arg(verb, file.fileName(), file.errorString()),
                      errorClass);
     if (::flock(file.handle(), LOCK_EX | LOCK_NB) != 0)
-        throw EError(QStringLiteral("Cannot %1 file \"%2\". The process cannot access the file because "
-                                    "it is being used by another process")
-                         .arg(verb, file.fileName()),
-                     errorClass);
+        throw EError(
+            QStringLiteral("Cannot %1 file \"%2\". The process cannot access the file because "
+                           "it is being used by another process")
+                .arg(verb, file.fileName()),
+            errorClass);
 }
 
 } // namespace
 
-TDatabaseBackup::TDatabaseBackup(TDatabase& database, const QString& programFolder, TBusyIndicator* busy)
+TDatabaseBackup::TDatabaseBackup(TDatabase& database, const QString& programFolder,
+                                 TBusyIndicator* busy)
     : FDatabase(database), FProgramFolder(programFolder), FBusy(busy) {}
 
 void TDatabaseBackup::CopyDataBaseFile(const QString& source, const QString& target,
@@ -47,8 +50,9 @@ void TDatabaseBackup::CopyDataBaseFile(const QString& source, const QString& tar
     QByteArray chunk;
     while (!(chunk = in.read(kCopyChunk)).isEmpty()) {
         if (out.write(chunk) != chunk.size())
-            throw EError(QStringLiteral("Write error on file \"%1\". %2").arg(target, out.errorString()),
-                         QStringLiteral("EWriteError"));
+            throw EError(
+                QStringLiteral("Write error on file \"%1\". %2").arg(target, out.errorString()),
+                QStringLiteral("EWriteError"));
         done += chunk.size();
         busy.Progress(done, total);
     }
@@ -56,8 +60,9 @@ void TDatabaseBackup::CopyDataBaseFile(const QString& source, const QString& tar
         throw EError(QStringLiteral("Read error on file \"%1\". %2").arg(source, in.errorString()),
                      QStringLiteral("EReadError"));
     if (!out.flush())
-        throw EError(QStringLiteral("Write error on file \"%1\". %2").arg(target, out.errorString()),
-                     QStringLiteral("EWriteError"));
+        throw EError(
+            QStringLiteral("Write error on file \"%1\". %2").arg(target, out.errorString()),
+            QStringLiteral("EWriteError"));
 }
 
 bool TDatabaseBackup::IsBackupOfToday(const QString& fileName, const QDate& today) {
@@ -78,7 +83,8 @@ void TDatabaseBackup::DailyBackup(const QDate& today) {
     FDatabase.Close();
     EnsureClosedAndPresent();
     if (!IsBackupOfToday(DailyBackupFile(), today))
-        CopyDataBaseFile(FDatabase.DBName, DailyBackupFile(), QStringLiteral("Daily autobackup database"));
+        CopyDataBaseFile(FDatabase.DBName, DailyBackupFile(),
+                         QStringLiteral("Daily autobackup database"));
 }
 
 void TDatabaseBackup::CopyClosedDatabase(const QString& fileName) {
@@ -92,11 +98,13 @@ QString TDatabaseBackup::KeepPreviousSafetyCopy(const QString& safetyCopy) {
     if (!QFileInfo::exists(safetyCopy))
         return QString();
     QString kept;
-    for (int n = 1; QFileInfo::exists(kept = safetyCopy + QLatin1Char('.') + QString::number(n)); ++n) {
+    for (int n = 1; QFileInfo::exists(kept = safetyCopy + QLatin1Char('.') + QString::number(n));
+         ++n) {
     }
     if (!QFile::rename(safetyCopy, kept))
-        throw TException::CreateFmt(QStringLiteral("Previous safety copy %s can not be renamed to %s!"),
-                                    {safetyCopy, kept});
+        throw TException::CreateFmt(
+            QStringLiteral("Previous safety copy %s can not be renamed to %s!"),
+            {safetyCopy, kept});
     return kept;
 }
 
@@ -107,7 +115,8 @@ QString TDatabaseBackup::Restore(const QString& chosenFile) {
     const QString safetyCopy = QFileInfo(dbFile).absolutePath() + QStringLiteral("/database.tmp");
     // Choosing the earlier safety copy itself means its content, which moves
     // to its kept name before the database file takes the name "database.tmp".
-    const bool chosenIsSafetyCopy = QFileInfo::exists(safetyCopy) &&
+    const bool chosenIsSafetyCopy =
+        QFileInfo::exists(safetyCopy) &&
         QFileInfo(chosenFile).canonicalFilePath() == QFileInfo(safetyCopy).canonicalFilePath();
     const QString kept = KeepPreviousSafetyCopy(safetyCopy);
     const QString source = chosenIsSafetyCopy ? kept : chosenFile;
@@ -120,15 +129,19 @@ QString TDatabaseBackup::Restore(const QString& chosenFile) {
         QFile::remove(dbFile);
         if (QFile::rename(safetyCopy, dbFile))
             throw TException::CreateFmt(
-                QStringLiteral("Database restore failed! The previous database file %s is put back."), {dbFile});
+                QStringLiteral(
+                    "Database restore failed! The previous database file %s is put back."),
+                {dbFile});
         throw TException::CreateFmt(
-            QStringLiteral("Database restore failed! The previous database file remains as %s."), {safetyCopy});
+            QStringLiteral("Database restore failed! The previous database file remains as %s."),
+            {safetyCopy});
     }
     return dbFile;
 }
 
 QString TDatabaseBackup::DefaultBackupName(const QDate& today) {
-    return QStringLiteral("backup %1%2").arg(today.toString(QStringLiteral("yyyy-MM-dd")), QStringLiteral(".fbk"));
+    return QStringLiteral("backup %1%2")
+        .arg(today.toString(QStringLiteral("yyyy-MM-dd")), QStringLiteral(".fbk"));
 }
 
 QString TDatabaseBackup::WithBackupExtension(const QString& fileName) {

@@ -10,10 +10,12 @@ class TDatabase;
 // backup on demand and a restore from a chosen copy. Every copy is a
 // byte-for-byte copy of the file.
 class TDatabaseBackup {
-public:
+  public:
     TDatabaseBackup(TDatabase& database, const QString& programFolder, TBusyIndicator* busy);
 
-    QString DailyBackupFile() const { return FProgramFolder + QStringLiteral("default.backup.fdb"); }
+    QString DailyBackupFile() const {
+        return FProgramFolder + QStringLiteral("default.backup.fdb");
+    }
 
     // Copies Source to Target, both opened exclusively, while the busy notice
     // shows Caption.
@@ -34,7 +36,7 @@ public:
     // Appends ".fbk" unless the name already ends so, in any case.
     static QString WithBackupExtension(const QString& fileName);
 
-private:
+  private:
     void EnsureClosedAndPresent();
     QString KeepPreviousSafetyCopy(const QString& safetyCopy);
 

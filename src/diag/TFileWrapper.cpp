@@ -1,8 +1,8 @@
 #include "diag/TFileWrapper.h"
 
 #include "base/EError.h"
-#include "diag/TExceptionInfo.h"
 #include "base/TFormat.h"
+#include "diag/TExceptionInfo.h"
 
 #include <QBuffer>
 #include <QFile>

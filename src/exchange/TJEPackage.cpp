@@ -34,21 +34,29 @@ void WriteFilterPart(QIODevice& stream, const QString& statement, int kind) {
 } // namespace
 
 const QVector<int>& TJEPackage::TableOrder() {
-    static const QVector<int> order = {pkAdmiralties, pkFolios, pkCharts, pkEditions,
+    static const QVector<int> order = {pkAdmiralties, pkFolios, pkCharts,  pkEditions,
                                        pkIssues,      pkNotes,  pkNoteRefs};
     return order;
 }
 
 QString TJEPackage::TableName(int kind) {
     switch (kind) {
-    case pkAdmiralties: return QStringLiteral("ADMIRALTIES");
-    case pkCharts: return QStringLiteral("CHARTS");
-    case pkEditions: return QStringLiteral("EDITIONS");
-    case pkFolios: return QStringLiteral("FOLIOS");
-    case pkIssues: return QStringLiteral("ISSUES");
-    case pkNotes: return QStringLiteral("NOTES");
-    case pkNoteRefs: return QStringLiteral("NOTE_REFS");
-    default: throw TJEPException(QStringLiteral("Unknown table!"));
+    case pkAdmiralties:
+        return QStringLiteral("ADMIRALTIES");
+    case pkCharts:
+        return QStringLiteral("CHARTS");
+    case pkEditions:
+        return QStringLiteral("EDITIONS");
+    case pkFolios:
+        return QStringLiteral("FOLIOS");
+    case pkIssues:
+        return QStringLiteral("ISSUES");
+    case pkNotes:
+        return QStringLiteral("NOTES");
+    case pkNoteRefs:
+        return QStringLiteral("NOTE_REFS");
+    default:
+        throw TJEPException(QStringLiteral("Unknown table!"));
     }
 }
 
@@ -74,36 +82,71 @@ void TJEPackage::DefineTables() {
         for (const Field& field : fields)
             table.AddFieldDef(QString::fromLatin1(field.Name), field.Type, field.Size, true);
     };
-    define(*FAdmiralties, {{"ID", ftString, 21}, {"CAPTION", ftString, 256}, {"PRESETED", ftBoolean, 0},
-                           {"VISIBLE", ftBoolean, 0}, {"UPDNUM", ftLargeint, 0}});
-    define(*FFolios, {{"ID", ftString, 21}, {"CAPTION", ftString, 256}, {"NUMBER", ftInteger, 0},
-                      {"SUFFIX", ftString, 33}, {"ADMIRALTY", ftString, 21}, {"VISIBLE", ftBoolean, 0},
+    define(*FAdmiralties, {{"ID", ftString, 21},
+                           {"CAPTION", ftString, 256},
+                           {"PRESETED", ftBoolean, 0},
+                           {"VISIBLE", ftBoolean, 0},
+                           {"UPDNUM", ftLargeint, 0}});
+    define(*FFolios, {{"ID", ftString, 21},
+                      {"CAPTION", ftString, 256},
+                      {"NUMBER", ftInteger, 0},
+                      {"SUFFIX", ftString, 33},
+                      {"ADMIRALTY", ftString, 21},
+                      {"VISIBLE", ftBoolean, 0},
                       {"UPDNUM", ftLargeint, 0}});
-    define(*FCharts, {{"ID", ftString, 21},       {"PREFIX", ftString, 21},    {"NUMBER", ftInteger, 0},
-                      {"SUFFIX", ftString, 33},   {"CAPTION", ftString, 256},  {"FOLIO", ftString, 21},
-                      {"SCALE", ftInteger, 0},    {"LLAT", ftFloat, 0},        {"LLNG", ftFloat, 0},
-                      {"RLAT", ftFloat, 0},       {"RLNG", ftFloat, 0},        {"TERMINATED", ftBoolean, 0},
-                      {"TERMINATION_DATE", ftDate, 0}, {"PREVIOUS", ftMemo, 4096}, {"PRESETED", ftBoolean, 0},
-                      {"VISIBLE", ftBoolean, 0},  {"UPDNUM", ftLargeint, 0}});
-    define(*FEditions, {{"ID", ftString, 21}, {"CHART", ftString, 21}, {"PUBLISHED", ftDate, 0},
+    define(*FCharts, {{"ID", ftString, 21},
+                      {"PREFIX", ftString, 21},
+                      {"NUMBER", ftInteger, 0},
+                      {"SUFFIX", ftString, 33},
+                      {"CAPTION", ftString, 256},
+                      {"FOLIO", ftString, 21},
+                      {"SCALE", ftInteger, 0},
+                      {"LLAT", ftFloat, 0},
+                      {"LLNG", ftFloat, 0},
+                      {"RLAT", ftFloat, 0},
+                      {"RLNG", ftFloat, 0},
+                      {"TERMINATED", ftBoolean, 0},
+                      {"TERMINATION_DATE", ftDate, 0},
+                      {"PREVIOUS", ftMemo, 4096},
+                      {"PRESETED", ftBoolean, 0},
+                      {"VISIBLE", ftBoolean, 0},
+                      {"UPDNUM", ftLargeint, 0}});
+    define(*FEditions, {{"ID", ftString, 21},
+                        {"CHART", ftString, 21},
+                        {"PUBLISHED", ftDate, 0},
                         {"UPDNUM", ftLargeint, 0}});
-    define(*FIssues, {{"ID", ftString, 21}, {"NUMBER", ftSmallint, 0}, {"YEAR", ftSmallint, 0},
-                      {"ADMIRALTY", ftString, 21}, {"VISIBLE", ftBoolean, 0}, {"UPDNUM", ftLargeint, 0}});
-    define(*FNotes, {{"ID", ftString, 21}, {"NUMBER", ftString, 50}, {"ISSUE", ftString, 21},
-                     {"CANCELED", ftDate, 0}, {"UPDNUM", ftLargeint, 0}});
+    define(*FIssues, {{"ID", ftString, 21},
+                      {"NUMBER", ftSmallint, 0},
+                      {"YEAR", ftSmallint, 0},
+                      {"ADMIRALTY", ftString, 21},
+                      {"VISIBLE", ftBoolean, 0},
+                      {"UPDNUM", ftLargeint, 0}});
+    define(*FNotes, {{"ID", ftString, 21},
+                     {"NUMBER", ftString, 50},
+                     {"ISSUE", ftString, 21},
+                     {"CANCELED", ftDate, 0},
+                     {"UPDNUM", ftLargeint, 0}});
     define(*FNoteRefs, {{"ID", ftString, 21}, {"NOTE", ftString, 21}, {"CHART", ftString, 21}});
 }
 
 TMemDataSet& TJEPackage::Table(int kind) {
     switch (kind) {
-    case pkAdmiralties: return *FAdmiralties;
-    case pkCharts: return *FCharts;
-    case pkEditions: return *FEditions;
-    case pkFolios: return *FFolios;
-    case pkIssues: return *FIssues;
-    case pkNotes: return *FNotes;
-    case pkNoteRefs: return *FNoteRefs;
-    default: throw TJEPException(QStringLiteral("Unknown table!"));
+    case pkAdmiralties:
+        return *FAdmiralties;
+    case pkCharts:
+        return *FCharts;
+    case pkEditions:
+        return *FEditions;
+    case pkFolios:
+        return *FFolios;
+    case pkIssues:
+        return *FIssues;
+    case pkNotes:
+        return *FNotes;
+    case pkNoteRefs:
+        return *FNoteRefs;
+    default:
+        throw TJEPException(QStringLiteral("Unknown table!"));
     }
 }
 
@@ -164,8 +207,9 @@ void TJEPackage::LoadTable(int kind, QIODevice& stream) {
     } catch (...) {
         if (table.Active())
             table.EmptyTable();
-        throw TJEPException::CreateFmt(QStringLiteral("Table \"%s\" can not be loaded from current stream!"),
-                                       {TableName(kind)});
+        throw TJEPException::CreateFmt(
+            QStringLiteral("Table \"%s\" can not be loaded from current stream!"),
+            {TableName(kind)});
     }
 }
 
@@ -240,13 +284,15 @@ void TJEPackage::SaveToStream(QIODevice* stream) {
 void TJEPackage::LoadFromFile(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()),
-                     QStringLiteral("EFOpenError"));
+        throw EError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()),
+            QStringLiteral("EFOpenError"));
     QBuffer memory;
     memory.setData(file.readAll());
     if (file.error() != QFile::NoError)
-        throw EError(QStringLiteral("Read error on file \"%1\". %2").arg(fileName, file.errorString()),
-                     QStringLiteral("EReadError"));
+        throw EError(
+            QStringLiteral("Read error on file \"%1\". %2").arg(fileName, file.errorString()),
+            QStringLiteral("EReadError"));
     memory.open(QIODevice::ReadOnly);
     LoadFromStream(&memory);
 }
@@ -257,9 +303,11 @@ void TJEPackage::SaveToFile(const QString& fileName) {
     SaveToStream(&memory);
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()),
-                     QStringLiteral("EFCreateError"));
+        throw EError(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()),
+            QStringLiteral("EFCreateError"));
     if (file.write(memory.data()) != memory.size() || !file.flush())
-        throw EError(QStringLiteral("Write error on file \"%1\". %2").arg(fileName, file.errorString()),
-                     QStringLiteral("EWriteError"));
+        throw EError(
+            QStringLiteral("Write error on file \"%1\". %2").arg(fileName, file.errorString()),
+            QStringLiteral("EWriteError"));
 }

@@ -17,7 +17,7 @@ class TQuery;
 // database. Reads and writes .jep streams and files, imports into the
 // database in one transaction and fills itself from the database.
 class TJEPackage {
-public:
+  public:
     using TOnProcess = std::function<void(TJEPackage* sender, qint32 num, qint32 count)>;
     using TNotifyEvent = std::function<void(TJEPackage* sender)>;
 
@@ -96,7 +96,7 @@ public:
     // a quote inside doubled, joined by a comma; '' when the list is empty.
     QString AdmiraltyListText() const;
 
-protected:
+  protected:
     virtual void ExecuteFilter(TQuery& query, int kind, int index);
     virtual void ImportTable(TQuery& query, int kind);
     virtual void ClearTables();
@@ -107,7 +107,7 @@ protected:
     void FetchTable(const QString& statement, TMemDataSet& table);
     void FetchTableForPeriod(const QString& statement, TMemDataSet& table);
 
-private:
+  private:
     void DefineTables();
     template <typename Event, typename... Args> void Fire(const Event& event, Args... args) {
         if (event)

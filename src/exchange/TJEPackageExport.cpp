@@ -11,164 +11,172 @@ const QString kStatementA = QStringLiteral("SELECT * FROM ADMIRALTIES WHERE ID I
 
 const QString kStatementF = QStringLiteral("SELECT * FROM FOLIOS WHERE ADMIRALTY IN (%s);");
 
-const QString kStatementCFull = QStringLiteral(
-    "SELECT   CHARTS.* FROM   CHARTS JOIN   FOLIOS ON CHARTS.FOLIO = FOLIOS.ID WHERE FOLIOS.ADMIRALTY IN (%s); ");
+const QString kStatementCFull =
+    QStringLiteral("SELECT   CHARTS.* FROM   CHARTS JOIN   FOLIOS ON CHARTS.FOLIO = FOLIOS.ID "
+                   "WHERE FOLIOS.ADMIRALTY IN (%s); ");
 
 const QString kStatementCPeriod = QStringLiteral(
-    "SELECT CHARTS.* FROM \n"
-    "  /*All terminated charts*/ \n"
-    "  (SELECT * FROM CHARTS WHERE TERMINATED > 0\n"
-    "     UNION DISTINCT \n"
-    "  /*All charts with new edition*/ \n"
-    "   SELECT charts.* FROM \n"
-    "        CHARTS \n"
-    "      JOIN \n"
-    "        (SELECT \n"
-    "          EDITIONS.CHART as CHART_ID \n"
-    "        FROM \n"
-    "          EDITIONS \n"
-    "        WHERE \n"
-    "          (:FROM_YEAR*100+:FROM_WEEK) <= (EXTRACT(YEAR FROM PUBLISHED) * 100  + EXTRACT(WEEK FROM PUBLISHED)) AND \n"
-    "          (EXTRACT(YEAR FROM PUBLISHED) * 100  + EXTRACT(WEEK FROM PUBLISHED)) <= (:TO_YEAR*100+:TO_WEEK) \n"
-    "      ) as EDITIONS \n"
-    "     ON \n"
-    "        CHARTS.ID = EDITIONS.CHART_ID \n"
-    "  UNION DISTINCT \n"
-    "  /*All charts witn*/ \n"
-    "    SELECT charts.* FROM \n"
-    "      CHARTS \n"
-    "    JOIN \n"
-    "      (SELECT \n"
-    "        NOTE_REFS.CHART as CHART_ID \n"
-    "      FROM \n"
-    "        (SELECT NOTES.ID as NOTE_ID \n"
-    "        FROM \n"
-    "          (SELECT \n"
-    "            ISSUES.ID as ISSUE_ID \n"
-    "          FROM \n"
-    "            ISSUES \n"
-    "          WHERE \n"
-    "            ((:FROM_YEAR*100+:FROM_WEEK) <= (\"YEAR\" * 100  + NUMBER)) AND \n"
-    "            ((\"YEAR\" * 100  + NUMBER) <= (:TO_YEAR*100+:TO_WEEK))) as ISSUES \n"
-    "          JOIN \n"
-    "            NOTES \n"
-    "          ON NOTES.ISSUE = ISSUES.ISSUE_ID) as NOTES \n"
-    "        JOIN \n"
-    "          NOTE_REFS \n"
-    "        ON NOTE_REFS.NOTE = NOTES.NOTE_ID) as CHARTS_IDs \n"
-    "      ON \n"
-    "        CHARTS.ID = CHARTS_IDs.CHART_ID) As CHARTS \n"
-    "JOIN \n"
-    "  FOLIOS \n"
-    "ON CHARTS.FOLIO = FOLIOS.ID \n"
-    "WHERE FOLIOS.ADMIRALTY IN (%s); \n");
+    R"SQL(SELECT CHARTS.* FROM 
+  /*All terminated charts*/ 
+  (SELECT * FROM CHARTS WHERE TERMINATED > 0
+     UNION DISTINCT 
+  /*All charts with new edition*/ 
+   SELECT charts.* FROM 
+        CHARTS 
+      JOIN 
+        (SELECT 
+          EDITIONS.CHART as CHART_ID 
+        FROM 
+          EDITIONS 
+        WHERE 
+          (:FROM_YEAR*100+:FROM_WEEK) <= (EXTRACT(YEAR FROM PUBLISHED) * 100  + EXTRACT(WEEK FROM PUBLISHED)) AND 
+          (EXTRACT(YEAR FROM PUBLISHED) * 100  + EXTRACT(WEEK FROM PUBLISHED)) <= (:TO_YEAR*100+:TO_WEEK) 
+      ) as EDITIONS 
+     ON 
+        CHARTS.ID = EDITIONS.CHART_ID 
+  UNION DISTINCT 
+  /*All charts witn*/ 
+    SELECT charts.* FROM 
+      CHARTS 
+    JOIN 
+      (SELECT 
+        NOTE_REFS.CHART as CHART_ID 
+      FROM 
+        (SELECT NOTES.ID as NOTE_ID 
+        FROM 
+          (SELECT 
+            ISSUES.ID as ISSUE_ID 
+          FROM 
+            ISSUES 
+          WHERE 
+            ((:FROM_YEAR*100+:FROM_WEEK) <= ("YEAR" * 100  + NUMBER)) AND 
+            (("YEAR" * 100  + NUMBER) <= (:TO_YEAR*100+:TO_WEEK))) as ISSUES 
+          JOIN 
+            NOTES 
+          ON NOTES.ISSUE = ISSUES.ISSUE_ID) as NOTES 
+        JOIN 
+          NOTE_REFS 
+        ON NOTE_REFS.NOTE = NOTES.NOTE_ID) as CHARTS_IDs 
+      ON 
+        CHARTS.ID = CHARTS_IDs.CHART_ID) As CHARTS 
+JOIN 
+  FOLIOS 
+ON CHARTS.FOLIO = FOLIOS.ID 
+WHERE FOLIOS.ADMIRALTY IN (%s); 
+)SQL");
 
-const QString kStatementEFull = QStringLiteral(
-    "SELECT   EDITIONS.* FROM   (SELECT     CHARTS.*    FROM     CHARTS   JOIN     FOLIOS   ON CHARTS.FOLIO = "
-    "FOLIOS.ID   WHERE FOLIOS.ADMIRALTY IN (%s)) as CHARTS JOIN   EDITIONS ON   EDITIONS.CHART = CHARTS.ID; ");
+const QString kStatementEFull =
+    QStringLiteral("SELECT   EDITIONS.* FROM   (SELECT     CHARTS.*    FROM     CHARTS   JOIN     "
+                   "FOLIOS   ON CHARTS.FOLIO = "
+                   "FOLIOS.ID   WHERE FOLIOS.ADMIRALTY IN (%s)) as CHARTS JOIN   EDITIONS ON   "
+                   "EDITIONS.CHART = CHARTS.ID; ");
 
 const QString kStatementEPeriod = QStringLiteral(
-    "SELECT \n"
-    "  EDITIONS.* \n"
-    "FROM \n"
-    "  (SELECT * FROM CHARTS WHERE TERMINATED > 0\n"
-    "     UNION DISTINCT \n"
-    "  SELECT CHARTS.* FROM \n"
-    "    (SELECT charts.* FROM \n"
-    "          CHARTS \n"
-    "        JOIN  \n"
-    "          (SELECT \n"
-    "            EDITIONS.CHART as CHART_ID \n"
-    "          FROM \n"
-    "            EDITIONS \n"
-    "          WHERE \n"
-    "            (:FROM_YEAR*100+:FROM_WEEK) <= (EXTRACT(YEAR FROM PUBLISHED) * 100  + EXTRACT(WEEK FROM PUBLISHED)) AND \n"
-    "            (EXTRACT(YEAR FROM PUBLISHED) * 100  + EXTRACT(WEEK FROM PUBLISHED)) <= (:TO_YEAR*100+:TO_WEEK) \n"
-    "        ) as EDITIONS \n"
-    "        ON \n"
-    "          CHARTS.ID = EDITIONS.CHART_ID \n"
-    "    UNION DISTINCT \n"
-    "    /*All charts witn*/ \n"
-    "      SELECT charts.* FROM \n"
-    "        CHARTS \n"
-    "      JOIN \n"
-    "        (SELECT \n"
-    "          NOTE_REFS.CHART as CHART_ID \n"
-    "        FROM \n"
-    "          (SELECT NOTES.ID as NOTE_ID \n"
-    "          FROM \n"
-    "            (SELECT \n"
-    "              ISSUES.ID as ISSUE_ID \n"
-    "            FROM \n"
-    "              ISSUES \n"
-    "            WHERE \n"
-    "              ((:FROM_YEAR*100+:FROM_WEEK) <= (\"YEAR\" * 100  + NUMBER)) AND \n"
-    "              ((\"YEAR\" * 100  + NUMBER) <= (:TO_YEAR*100+:TO_WEEK))) as ISSUES \n"
-    "            JOIN \n"
-    "              NOTES \n"
-    "            ON NOTES.ISSUE = ISSUES.ISSUE_ID) as NOTES \n"
-    "          JOIN \n"
-    "            NOTE_REFS \n"
-    "          ON NOTE_REFS.NOTE = NOTES.NOTE_ID) as CHARTS_IDs \n"
-    "        ON \n"
-    "          CHARTS.ID = CHARTS_IDs.CHART_ID) as CHARTS \n"
-    "  JOIN \n"
-    "    FOLIOS \n"
-    "  ON CHARTS.FOLIO = FOLIOS.ID \n"
-    "  WHERE ADMIRALTY IN (%s)) as CHARTS \n"
-    "JOIN \n"
-    "  EDITIONS \n"
-    "ON CHARTS.ID = EDITIONS.CHART; \n");
+    R"SQL(SELECT 
+  EDITIONS.* 
+FROM 
+  (SELECT * FROM CHARTS WHERE TERMINATED > 0
+     UNION DISTINCT 
+  SELECT CHARTS.* FROM 
+    (SELECT charts.* FROM 
+          CHARTS 
+        JOIN  
+          (SELECT 
+            EDITIONS.CHART as CHART_ID 
+          FROM 
+            EDITIONS 
+          WHERE 
+            (:FROM_YEAR*100+:FROM_WEEK) <= (EXTRACT(YEAR FROM PUBLISHED) * 100  + EXTRACT(WEEK FROM PUBLISHED)) AND 
+            (EXTRACT(YEAR FROM PUBLISHED) * 100  + EXTRACT(WEEK FROM PUBLISHED)) <= (:TO_YEAR*100+:TO_WEEK) 
+        ) as EDITIONS 
+        ON 
+          CHARTS.ID = EDITIONS.CHART_ID 
+    UNION DISTINCT 
+    /*All charts witn*/ 
+      SELECT charts.* FROM 
+        CHARTS 
+      JOIN 
+        (SELECT 
+          NOTE_REFS.CHART as CHART_ID 
+        FROM 
+          (SELECT NOTES.ID as NOTE_ID 
+          FROM 
+            (SELECT 
+              ISSUES.ID as ISSUE_ID 
+            FROM 
+              ISSUES 
+            WHERE 
+              ((:FROM_YEAR*100+:FROM_WEEK) <= ("YEAR" * 100  + NUMBER)) AND 
+              (("YEAR" * 100  + NUMBER) <= (:TO_YEAR*100+:TO_WEEK))) as ISSUES 
+            JOIN 
+              NOTES 
+            ON NOTES.ISSUE = ISSUES.ISSUE_ID) as NOTES 
+          JOIN 
+            NOTE_REFS 
+          ON NOTE_REFS.NOTE = NOTES.NOTE_ID) as CHARTS_IDs 
+        ON 
+          CHARTS.ID = CHARTS_IDs.CHART_ID) as CHARTS 
+  JOIN 
+    FOLIOS 
+  ON CHARTS.FOLIO = FOLIOS.ID 
+  WHERE ADMIRALTY IN (%s)) as CHARTS 
+JOIN 
+  EDITIONS 
+ON CHARTS.ID = EDITIONS.CHART; 
+)SQL");
 
 const QString kStatementI = QStringLiteral(
-    "SELECT\n"
-    "  ISSUES.* \n"
-    "FROM\n"
-    "  ISSUES\n"
-    "WHERE\n"
-    "  ADMIRALTY IN (%s) and \n"
-    "  ((:FROM_YEAR*100+:FROM_WEEK) <= (\"YEAR\" * 100  + NUMBER) AND\n"
-    "  (\"YEAR\" * 100  + NUMBER) <= (:TO_YEAR*100+:TO_WEEK))\n");
+    R"SQL(SELECT
+  ISSUES.* 
+FROM
+  ISSUES
+WHERE
+  ADMIRALTY IN (%s) and 
+  ((:FROM_YEAR*100+:FROM_WEEK) <= ("YEAR" * 100  + NUMBER) AND
+  ("YEAR" * 100  + NUMBER) <= (:TO_YEAR*100+:TO_WEEK))
+)SQL");
 
 const QString kStatementN = QStringLiteral(
-    "SELECT\n"
-    "  NOTES.* \n"
-    "FROM\n"
-    "  (SELECT\n"
-    "    ID as ISSUE_ID\n"
-    "  FROM\n"
-    "    ISSUES\n"
-    "  WHERE\n"
-    "    ADMIRALTY IN (%s) and \n"
-    "    (:FROM_YEAR*100+:FROM_WEEK) <= (\"YEAR\" * 100  + NUMBER) AND\n"
-    "    (\"YEAR\" * 100  + NUMBER) <= (:TO_YEAR*100+:TO_WEEK)) AS ISSUES\n"
-    "JOIN\n"
-    "  NOTES\n"
-    "ON\n"
-    "  ISSUES.ISSUE_ID = NOTES.ISSUE\n");
+    R"SQL(SELECT
+  NOTES.* 
+FROM
+  (SELECT
+    ID as ISSUE_ID
+  FROM
+    ISSUES
+  WHERE
+    ADMIRALTY IN (%s) and 
+    (:FROM_YEAR*100+:FROM_WEEK) <= ("YEAR" * 100  + NUMBER) AND
+    ("YEAR" * 100  + NUMBER) <= (:TO_YEAR*100+:TO_WEEK)) AS ISSUES
+JOIN
+  NOTES
+ON
+  ISSUES.ISSUE_ID = NOTES.ISSUE
+)SQL");
 
 const QString kStatementR = QStringLiteral(
-    "SELECT\n"
-    "  NOTE_REFS.* \n"
-    "FROM\n"
-    "  (SELECT\n"
-    "    NOTES.ID as NOTE_ID\n"
-    "  FROM\n"
-    "    (SELECT\n"
-    "      ID as ISSUE_ID\n"
-    "    FROM\n"
-    "      ISSUES\n"
-    "    WHERE\n"
-    "      ADMIRALTY IN (%s) and \n"
-    "      (:FROM_YEAR*100+:FROM_WEEK) <= (\"YEAR\" * 100  + NUMBER) AND\n"
-    "      (\"YEAR\" * 100  + NUMBER) <= (:TO_YEAR*100+:TO_WEEK)) AS ISSUES\n"
-    "  JOIN\n"
-    "    NOTES\n"
-    "  ON\n"
-    "    ISSUES.ISSUE_ID = NOTES.ISSUE) as NOTES\n"
-    "JOIN\n"
-    "  NOTE_REFS\n"
-    "ON NOTES.NOTE_ID = NOTE_REFS.NOTE;\n");
+    R"SQL(SELECT
+  NOTE_REFS.* 
+FROM
+  (SELECT
+    NOTES.ID as NOTE_ID
+  FROM
+    (SELECT
+      ID as ISSUE_ID
+    FROM
+      ISSUES
+    WHERE
+      ADMIRALTY IN (%s) and 
+      (:FROM_YEAR*100+:FROM_WEEK) <= ("YEAR" * 100  + NUMBER) AND
+      ("YEAR" * 100  + NUMBER) <= (:TO_YEAR*100+:TO_WEEK)) AS ISSUES
+  JOIN
+    NOTES
+  ON
+    ISSUES.ISSUE_ID = NOTES.ISSUE) as NOTES
+JOIN
+  NOTE_REFS
+ON NOTES.NOTE_ID = NOTE_REFS.NOTE;
+)SQL");
 
 // Puts the admiralty list in place of %s (the statements hold no other
 // percent sign).
@@ -187,7 +195,8 @@ QString TJEPackage::AdmiraltyListText() const {
         QString text = id.left(20);
         // A quote inside an identifier is doubled, so no identifier can end
         // the literal and change the statement.
-        quoted << QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+        quoted << QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) +
+                      QLatin1Char('\'');
     }
     return quoted.join(QLatin1Char(','));
 }
@@ -199,7 +208,8 @@ void TJEPackage::FetchTable(const QString& statement, TMemDataSet& table) {
         TMemDataSet& Table;
         ~Enable() { Table.EnableControls(); }
     } enable{table};
-    TQuery query(*FDataBase, FDataBase->ReadTransaction(), WithAdmiralties(statement, AdmiraltyListText()));
+    TQuery query(*FDataBase, FDataBase->ReadTransaction(),
+                 WithAdmiralties(statement, AdmiraltyListText()));
     query.ExecQuery();
     table.LoadFromQuery(query, TMemTable::TLoadMode::Copy);
 }
@@ -211,7 +221,8 @@ void TJEPackage::FetchTableForPeriod(const QString& statement, TMemDataSet& tabl
         TMemDataSet& Table;
         ~Enable() { Table.EnableControls(); }
     } enable{table};
-    TQuery query(*FDataBase, FDataBase->ReadTransaction(), WithAdmiralties(statement, AdmiraltyListText()));
+    TQuery query(*FDataBase, FDataBase->ReadTransaction(),
+                 WithAdmiralties(statement, AdmiraltyListText()));
     query.SetParam(QStringLiteral("FROM_WEEK"), int(FPeriod->From().Week()));
     query.SetParam(QStringLiteral("FROM_YEAR"), int(FPeriod->From().Year()));
     query.SetParam(QStringLiteral("TO_WEEK"), int(FPeriod->To().Week()));

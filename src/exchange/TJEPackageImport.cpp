@@ -23,7 +23,8 @@ QString TJEPackage::BuildUpsertStatement(const QString& tableName, const QString
         params << QLatin1Char(':') + name;
     }
     return QStringLiteral("UPDATE OR INSERT INTO %1 (%2) VALUES (%3) MATCHING (%4);")
-        .arg(tableName, columns.join(QLatin1Char(',')), params.join(QStringLiteral(", ")), keyField);
+        .arg(tableName, columns.join(QLatin1Char(',')), params.join(QStringLiteral(", ")),
+             keyField);
 }
 
 void TJEPackage::ExecuteFilter(TQuery& query, int kind, int index) {
@@ -56,7 +57,8 @@ void TJEPackage::ImportTable(TQuery& query, int kind) {
             for (int f = 0; f < fieldCount; ++f) {
                 const TMemFieldDef& def = table.FieldDef(f);
                 // Memo bytes are 8-bit text; the column takes them as text.
-                query.SetParam(def.Name, isMemo[f] ? QVariant(table.AsString(def.Name)) : table.Value(f));
+                query.SetParam(def.Name,
+                               isMemo[f] ? QVariant(table.AsString(def.Name)) : table.Value(f));
             }
             query.ExecQuery();
             ++F_RecNum;
@@ -74,7 +76,8 @@ void TJEPackage::ImportTable(TQuery& query, int kind) {
 void TJEPackage::RefreshIndexStatistics() {
     try {
         TTransaction& transaction = FDataBase->WriteTransaction();
-        TQuery refresh(*FDataBase, transaction, QStringLiteral("EXECUTE PROCEDURE REFRESH_INDEX_STATISTICS;"));
+        TQuery refresh(*FDataBase, transaction,
+                       QStringLiteral("EXECUTE PROCEDURE REFRESH_INDEX_STATISTICS;"));
         transaction.Run([&] { refresh.ExecQuery(); });
     } catch (...) {
     }

@@ -5,17 +5,17 @@
 #include "platform/sql/TQuery.h"
 
 QString TLoadedIssues::Statement() {
-    return QStringLiteral("SELECT\n"
-                          "  \"YEAR\",\n"
-                          "  LIST(ALL ISSUES.NUMBER, '; ') as ISSUES\n"
-                          "FROM\n"
-                          "  ISSUES\n"
-                          "WHERE\n"
-                          "  (ISSUES.ADMIRALTY = :ADMIRALTY_ID) and (ISSUES.VISIBLE > 0)\n"
-                          "GROUP BY\n"
-                          "  \"YEAR\"\n"
-                          "ORDER BY\n"
-                          "  \"YEAR\" DESC;");
+    return QStringLiteral(R"SQL(SELECT
+  "YEAR",
+  LIST(ALL ISSUES.NUMBER, '; ') as ISSUES
+FROM
+  ISSUES
+WHERE
+  (ISSUES.ADMIRALTY = :ADMIRALTY_ID) and (ISSUES.VISIBLE > 0)
+GROUP BY
+  "YEAR"
+ORDER BY
+  "YEAR" DESC;)SQL");
 }
 
 void TLoadedIssues::Load(TDatabase& database, const QString& admiraltyId, TMemTable& table) {

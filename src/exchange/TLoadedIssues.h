@@ -8,7 +8,7 @@ class TMemTable;
 // The weekly issues of an admiralty loaded into the database: one row per
 // year with a visible issue, newest first, with the year's week numbers.
 class TLoadedIssues {
-public:
+  public:
     static QString Statement();
     // Fills table (fields YEAR and ISSUES) for the admiralty.
     static void Load(TDatabase& database, const QString& admiraltyId, TMemTable& table);

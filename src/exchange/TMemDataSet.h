@@ -12,7 +12,7 @@ class QIODevice;
 // travel in this form.
 class TMemDataSet : public TMemTable {
     Q_OBJECT
-public:
+  public:
     using TOnMarshaling = std::function<void(TMemDataSet* sender, qint32 recNo, qint32 count)>;
     using TNotifyEvent = std::function<void(TMemDataSet* sender)>;
 
@@ -25,8 +25,8 @@ public:
     TNotifyEvent OnSaved;
 
     // Reads one stream from the device's current position and adds its
-    // records after those the table holds, in the stream's order. Any failure raises "Dataset loading from stream are failed!"
-    // (TMemDataSetException) and leaves the table closed.
+    // records after those the table holds, in the stream's order. Any failure raises "Dataset
+    // loading from stream are failed!" (TMemDataSetException) and leaves the table closed.
     virtual void LoadFromStream(QIODevice* stream);
     // Writes the table at the device's current position. Any failure raises
     // "Dataset saving to the stream are failed!" and truncates the device.
@@ -37,7 +37,7 @@ public:
     // Create or replace the file (EError "EFCreateError") and save into it.
     void SaveToFile(const QString& fileName);
 
-protected:
+  protected:
     // The parts of a stream. The readers take the field descriptions and one
     // record from the device's position; the writers write them there.
     virtual void ReadHeaders(QIODevice* stream);

@@ -8,7 +8,8 @@ QStringList TPackageSummary::Lines(TJEPackage& package) {
     admiraltyTable.DisableControls();
     if (admiraltyTable.Active())
         for (admiraltyTable.First(); !admiraltyTable.Eof(); admiraltyTable.Next())
-            admiralties += admiraltyTable.AsString(QStringLiteral("CAPTION")) + QStringLiteral("; ");
+            admiralties +=
+                admiraltyTable.AsString(QStringLiteral("CAPTION")) + QStringLiteral("; ");
     admiraltyTable.EnableControls();
 
     QString issues = QStringLiteral("Issues: ");

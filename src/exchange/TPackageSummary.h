@@ -8,6 +8,6 @@ class TJEPackage;
 // table order, and the issues as week/year sorted by year and week (the
 // issues table stays sorted so).
 class TPackageSummary {
-public:
+  public:
     static QStringList Lines(TJEPackage& package);
 };

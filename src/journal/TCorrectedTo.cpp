@@ -11,24 +11,29 @@
 
 namespace {
 
-qint64 DayOf(const QDate& date) { return date.isValid() ? date.toJulianDay() : 0; }
+qint64 DayOf(const QDate& date) {
+    return date.isValid() ? date.toJulianDay() : 0;
+}
 
-const QString kMarkByRef =
-    QStringLiteral("UPDATE COLLECTION_REFS SET CORRECTED_TO = :NOTE_ID WHERE ID = :COLLECTION_REF;");
-const QString kMarkByChart = QStringLiteral(
-    "UPDATE COLLECTION_REFS SET CORRECTED_TO = :NOTE_ID WHERE  (COLLECTION = :COLLECTION) and (CHART = :CHART);");
+const QString kMarkByRef = QStringLiteral(
+    "UPDATE COLLECTION_REFS SET CORRECTED_TO = :NOTE_ID WHERE ID = :COLLECTION_REF;");
+const QString kMarkByChart =
+    QStringLiteral("UPDATE COLLECTION_REFS SET CORRECTED_TO = :NOTE_ID WHERE  (COLLECTION = "
+                   ":COLLECTION) and (CHART = :CHART);");
 
 // The journal keeps its current row; its display is suspended meanwhile.
 class TRowKeeper {
-public:
-    explicit TRowKeeper(TMemTable& table) : FTable(table), FRecNo(table.RecNo()) { FTable.DisableControls(); }
+  public:
+    explicit TRowKeeper(TMemTable& table) : FTable(table), FRecNo(table.RecNo()) {
+        FTable.DisableControls();
+    }
     ~TRowKeeper() {
         if (FRecNo >= 0 && FRecNo < FTable.RecordCount())
             FTable.SetRecNo(FRecNo);
         FTable.EnableControls();
     }
 
-private:
+  private:
     TMemTable& FTable;
     int FRecNo;
 };
@@ -37,13 +42,16 @@ private:
 
 QString TCorrectedTo::Refusal(const QDate& onBoard, const QDate& chartPublished) {
     if (DayOf(chartPublished) > DayOf(onBoard))
-        return QStringLiteral("You have old publication of the chart on the board. You can't correct this item!");
+        return QStringLiteral(
+            "You have old publication of the chart on the board. You can't correct this item!");
     if (DayOf(chartPublished) < DayOf(onBoard))
-        return QStringLiteral("You have new publication of the chart on the board. You can't correct this item!");
+        return QStringLiteral(
+            "You have new publication of the chart on the board. You can't correct this item!");
     return QString();
 }
 
-void TCorrectedTo::SetCorrectedToInView(TMemTable& journal, const QString& chart, const QString& text) {
+void TCorrectedTo::SetCorrectedToInView(TMemTable& journal, const QString& chart,
+                                        const QString& text) {
     if (!journal.Active() || journal.RecordCount() == 0)
         return;
     TRowKeeper keeper(journal);
@@ -62,8 +70,9 @@ void TCorrectedTo::SetCorrectedToInView(TMemTable& journal, const QString& chart
     }
 }
 
-void TCorrectedTo::MarkChart(TDatabase& database, const QString& collectionRef, const QString& noteId,
-                             TMemTable* journal, const QString& chart, const QString& noteText) {
+void TCorrectedTo::MarkChart(TDatabase& database, const QString& collectionRef,
+                             const QString& noteId, TMemTable* journal, const QString& chart,
+                             const QString& noteText) {
     // A choice without a notice (the dialog listed none) writes no empty
     // correction.
     if (noteId.isEmpty() || collectionRef.isEmpty())
@@ -84,7 +93,8 @@ QStringList TCorrectedTo::ChartsToCorrect(TMemTable& journal) {
         return charts;
     TRowKeeper keeper(journal);
     for (journal.First(); !journal.Eof(); journal.Next()) {
-        if (journal.Value(QStringLiteral("ON_BOARD")).toDate() != journal.Value(QStringLiteral("CHART_PUBLISHED")).toDate())
+        if (journal.Value(QStringLiteral("ON_BOARD")).toDate() !=
+            journal.Value(QStringLiteral("CHART_PUBLISHED")).toDate())
             continue;
         const QString chart = journal.AsString(QStringLiteral("CHART_ID"));
         if (!charts.contains(chart))
@@ -95,18 +105,18 @@ QStringList TCorrectedTo::ChartsToCorrect(TMemTable& journal) {
 
 QString TCorrectedTo::AutoCorrectNotesStatement() {
     return QStringLiteral(
-        "SELECT   NOTES.* FROM   (SELECT NOTE as NOTE_ID, CHART as CHART_ID FROM note_refs WHERE CHART = :CHART_ID) "
-        "as NOTE_REFS LEFT OUTER JOIN   (SELECT      NOTES.ID as ID,      NOTES.NUMBER as NUMBER,      ISSUES.NUMBER "
-        "as ISSUE_NUMBER,      ISSUES.\"YEAR\" as ISSUE_YEAR    FROM      NOTES    LEFT OUTER JOIN      ISSUES    "
-        "ON NOTES.ISSUE = ISSUES.ID   ) as NOTES ON NOTES.ID = NOTE_REFS.NOTE_ID ORDER BY ISSUE_YEAR DESC, "
-        "ISSUE_NUMBER DESC, NUMBER DESC; ");
+        R"SQL(SELECT   NOTES.* FROM   (SELECT NOTE as NOTE_ID, CHART as CHART_ID FROM note_refs WHERE CHART = :CHART_ID) )SQL"
+        R"SQL(as NOTE_REFS LEFT OUTER JOIN   (SELECT      NOTES.ID as ID,      NOTES.NUMBER as NUMBER,      ISSUES.NUMBER )SQL"
+        R"SQL(as ISSUE_NUMBER,      ISSUES."YEAR" as ISSUE_YEAR    FROM      NOTES    LEFT OUTER JOIN      ISSUES    )SQL"
+        R"SQL(ON NOTES.ISSUE = ISSUES.ID   ) as NOTES ON NOTES.ID = NOTE_REFS.NOTE_ID ORDER BY ISSUE_YEAR DESC, )SQL"
+        R"SQL(ISSUE_NUMBER DESC, NUMBER DESC; )SQL");
 }
 
 // Each chart goes to its notice with the largest key, year * 100000 + the
 // first run of digits of its number; among equal keys the last in the
 // query's order wins, and notices without digits are skipped.
-int TCorrectedTo::AutoCorrect(TDatabase& database, const QString& collection, const QStringList& charts,
-                              TMemTable* journal) {
+int TCorrectedTo::AutoCorrect(TDatabase& database, const QString& collection,
+                              const QStringList& charts, TMemTable* journal) {
     static const TRegex digits(QStringLiteral("[\\d]+"));
     int marked = 0;
     TQuery notes(database, database.ReadTransaction(), AutoCorrectNotesStatement());
@@ -143,38 +153,45 @@ int TCorrectedTo::AutoCorrect(TDatabase& database, const QString& collection, co
     return marked;
 }
 
-QString TCorrectedTo::MarkChartToNote(TDatabase& database, const QString& collection, const QString& chart,
-                                      const QString& noteId) {
-    TQuery onBoard(database, database.ReadTransaction(),
-                   QStringLiteral("SELECT COLLECTION_REFS.ID AS REF_ID, EDITIONS.PUBLISHED AS ON_BOARD "
-                                  "FROM COLLECTION_REFS LEFT OUTER JOIN EDITIONS ON EDITIONS.ID = COLLECTION_REFS.EDITION "
-                                  "WHERE COLLECTION_REFS.COLLECTION = :COLLECTION AND COLLECTION_REFS.CHART = :CHART"));
+QString TCorrectedTo::MarkChartToNote(TDatabase& database, const QString& collection,
+                                      const QString& chart, const QString& noteId) {
+    TQuery onBoard(
+        database, database.ReadTransaction(),
+        QStringLiteral(
+            "SELECT COLLECTION_REFS.ID AS REF_ID, EDITIONS.PUBLISHED AS ON_BOARD "
+            "FROM COLLECTION_REFS LEFT OUTER JOIN EDITIONS ON EDITIONS.ID = "
+            "COLLECTION_REFS.EDITION "
+            "WHERE COLLECTION_REFS.COLLECTION = :COLLECTION AND COLLECTION_REFS.CHART = :CHART"));
     onBoard.SetParam(QStringLiteral("COLLECTION"), collection);
     onBoard.SetParam(QStringLiteral("CHART"), chart);
     onBoard.ExecQuery();
     if (onBoard.Eof())
-        throw TException::CreateFmt(QStringLiteral("Chart %s is not in collection %s!"), {chart, collection});
+        throw TException::CreateFmt(QStringLiteral("Chart %s is not in collection %s!"),
+                                    {chart, collection});
     const QString ref = onBoard.AsString(QStringLiteral("REF_ID"));
     const QDate onBoardDate = onBoard.AsDate(QStringLiteral("ON_BOARD"));
     onBoard.Close();
 
-    TQuery note(database, database.ReadTransaction(),
-                QStringLiteral("SELECT NOTES.NUMBER, ISSUES.\"YEAR\" AS ISSUE_YEAR, "
-                               "(SELECT COUNT(*) FROM NOTE_REFS WHERE NOTE_REFS.NOTE = NOTES.ID AND NOTE_REFS.CHART = :CHART) AS LINKS, "
-                               "(SELECT FIRST 1 PUBLISHED FROM EDITIONS WHERE (CHART = :CHART) AND "
-                               "((ISSUES.\"YEAR\" * 100 + ISSUES.NUMBER) >= (EXTRACT(YEAR FROM PUBLISHED) * 100 + "
-                               "EXTRACT(WEEK FROM PUBLISHED))) ORDER BY PUBLISHED DESC) AS CHART_PUBLISHED "
-                               "FROM NOTES LEFT OUTER JOIN ISSUES ON NOTES.ISSUE = ISSUES.ID WHERE NOTES.ID = :NOTE"));
+    TQuery note(
+        database, database.ReadTransaction(),
+        QStringLiteral(
+            R"SQL(SELECT NOTES.NUMBER, ISSUES."YEAR" AS ISSUE_YEAR, )SQL"
+            R"SQL((SELECT COUNT(*) FROM NOTE_REFS WHERE NOTE_REFS.NOTE = NOTES.ID AND NOTE_REFS.CHART = :CHART) AS LINKS, )SQL"
+            R"SQL((SELECT FIRST 1 PUBLISHED FROM EDITIONS WHERE (CHART = :CHART) AND )SQL"
+            R"SQL(((ISSUES."YEAR" * 100 + ISSUES.NUMBER) >= (EXTRACT(YEAR FROM PUBLISHED) * 100 + )SQL"
+            R"SQL(EXTRACT(WEEK FROM PUBLISHED))) ORDER BY PUBLISHED DESC) AS CHART_PUBLISHED )SQL"
+            R"SQL(FROM NOTES LEFT OUTER JOIN ISSUES ON NOTES.ISSUE = ISSUES.ID WHERE NOTES.ID = :NOTE)SQL"));
     note.SetParam(QStringLiteral("CHART"), chart);
     note.SetParam(QStringLiteral("NOTE"), noteId);
     note.ExecQuery();
     if (note.Eof() || note.AsInt32(QStringLiteral("LINKS")) == 0)
-        throw TException::CreateFmt(QStringLiteral("Note %s does not concern chart %s!"), {noteId, chart});
+        throw TException::CreateFmt(QStringLiteral("Note %s does not concern chart %s!"),
+                                    {noteId, chart});
     const QString refusal = Refusal(onBoardDate, note.AsDate(QStringLiteral("CHART_PUBLISHED")));
     if (!refusal.isEmpty())
         throw TException(refusal);
     const QString text = QStringLiteral("%1/%2").arg(note.AsString(QStringLiteral("NUMBER")),
-                                                    note.AsString(QStringLiteral("ISSUE_YEAR")));
+                                                     note.AsString(QStringLiteral("ISSUE_YEAR")));
     note.Close();
     MarkChart(database, ref, noteId, nullptr, chart, text);
     return text;

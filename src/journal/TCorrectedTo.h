@@ -12,7 +12,7 @@ class TMemTable;
 // journal notices to its newest loaded notice. The database is changed in
 // one write transaction; the journal rows in memory follow at once.
 class TCorrectedTo {
-public:
+  public:
     // Why a journal row cannot be marked: the empty text when it can.
     // Compares the whole days of the edition on board and of the edition the
     // row's notices apply to (a null date counts as day 0).
@@ -32,8 +32,8 @@ public:
     static QStringList ChartsToCorrect(TMemTable& journal);
     // Marks each chart to its newest loaded notice; returns how many charts
     // were marked.
-    static int AutoCorrect(TDatabase& database, const QString& collection, const QStringList& charts,
-                           TMemTable* journal);
+    static int AutoCorrect(TDatabase& database, const QString& collection,
+                           const QStringList& charts, TMemTable* journal);
 
     static QString AutoCorrectNotesStatement();
 
@@ -41,6 +41,6 @@ public:
     // the dialog would: refused with the journal's messages when the edition
     // on board is not the edition the notice applies to, and when the notice
     // does not concern the chart. Returns the corrected-to text.
-    static QString MarkChartToNote(TDatabase& database, const QString& collection, const QString& chart,
-                                   const QString& noteId);
+    static QString MarkChartToNote(TDatabase& database, const QString& collection,
+                                   const QString& chart, const QString& noteId);
 };

@@ -1,7 +1,7 @@
 #include "journal/TJournal.h"
 
-#include "collection/TPeriod.h"
 #include "base/TException.h"
+#include "collection/TPeriod.h"
 #include "journal/TNotesList.h"
 #include "platform/sql/TDatabase.h"
 #include "platform/sql/TQuery.h"
@@ -25,8 +25,10 @@ QString CorrectedToValue(TQuery& query, const QVariant& value) {
     if (onBoard > published) {
         // A newer edition on board carries these notices already.
         QString derived;
-        const QString sorted = TNotesList::SortNotesList(query.Value(QStringLiteral("NOTES_LIST")).toString());
-        if (!TNotesList::DeriveCorrectedTo(sorted, query.Value(QStringLiteral("ISSUE_YEAR")).toInt(), derived))
+        const QString sorted =
+            TNotesList::SortNotesList(query.Value(QStringLiteral("NOTES_LIST")).toString());
+        if (!TNotesList::DeriveCorrectedTo(
+                sorted, query.Value(QStringLiteral("ISSUE_YEAR")).toInt(), derived))
             return QStringLiteral("Error");
         return derived;
     }
@@ -37,9 +39,10 @@ QString CorrectedToValue(TQuery& query, const QVariant& value) {
 
 TJournal::TJournal() {
     DefineFields(FTable);
-    FTable.SetAssignFieldValue([](const TMemFieldDef& field, TQuery& query, int, const QVariant& value) {
-        return AssignFieldValue(field, query, value);
-    });
+    FTable.SetAssignFieldValue(
+        [](const TMemFieldDef& field, TQuery& query, int, const QVariant& value) {
+            return AssignFieldValue(field, query, value);
+        });
 }
 
 TJournal::~TJournal() = default;
@@ -73,13 +76,16 @@ void TJournal::DefineFields(TMemTable& table) {
 
 QStringList TJournal::SortKeys(TOrderBy order) {
     if (order == TOrderBy::obFolio)
-        return {QStringLiteral("FOLIO_NUMBER"), QStringLiteral("FOLIO_SUFFIX"), QStringLiteral("CHART_NUMBER"),
-                QStringLiteral("EDITION_YEAR"), QStringLiteral("ISSUE_YEAR")};
-    return {QStringLiteral("CHART_NUMBER"), QStringLiteral("FOLIO_NUMBER"), QStringLiteral("FOLIO_SUFFIX"),
-            QStringLiteral("EDITION_YEAR"), QStringLiteral("ISSUE_YEAR")};
+        return {QStringLiteral("FOLIO_NUMBER"), QStringLiteral("FOLIO_SUFFIX"),
+                QStringLiteral("CHART_NUMBER"), QStringLiteral("EDITION_YEAR"),
+                QStringLiteral("ISSUE_YEAR")};
+    return {QStringLiteral("CHART_NUMBER"), QStringLiteral("FOLIO_NUMBER"),
+            QStringLiteral("FOLIO_SUFFIX"), QStringLiteral("EDITION_YEAR"),
+            QStringLiteral("ISSUE_YEAR")};
 }
 
-QVariant TJournal::AssignFieldValue(const TMemFieldDef& field, TQuery& query, const QVariant& value) {
+QVariant TJournal::AssignFieldValue(const TMemFieldDef& field, TQuery& query,
+                                    const QVariant& value) {
     try {
         const QString name = field.Name.toLower();
         if (name == QStringLiteral("notes_list"))

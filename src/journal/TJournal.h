@@ -1,7 +1,7 @@
 #pragma once
 
-#include "journal/TOrderBy.h"
 #include "journal/TJournalState.h"
+#include "journal/TOrderBy.h"
 #include "platform/memtable/TMemTable.h"
 
 #include <QVariant>
@@ -17,7 +17,7 @@ class TQuery;
 // and the corrected-to text is derived from the edition state. Edits of the
 // in-memory rows are never written back.
 class TJournal {
-public:
+  public:
     TJournal();
     ~TJournal();
 
@@ -26,7 +26,8 @@ public:
     static void DefineFields(TMemTable& table);
     static QStringList SortKeys(TOrderBy order);
     // The value the copy stores for one field of the query's current row.
-    static QVariant AssignFieldValue(const TMemFieldDef& field, TQuery& query, const QVariant& value);
+    static QVariant AssignFieldValue(const TMemFieldDef& field, TQuery& query,
+                                     const QVariant& value);
 
     TMemTable& Table() { return FTable; }
     const TMemTable& Table() const { return FTable; }
@@ -41,7 +42,7 @@ public:
     // State of a row of the table (visible record number).
     TJournalState StateOf(int recNo) const;
 
-private:
+  private:
     TMemTable FTable;
     bool FQueryOpen = false;
 };

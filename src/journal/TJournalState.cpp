@@ -7,7 +7,9 @@
 namespace {
 
 // A null date counts as zero, earlier than any publication date.
-qint64 DayOf(const QDate& date) { return date.isValid() ? date.toJulianDay() : std::numeric_limits<qint64>::min(); }
+qint64 DayOf(const QDate& date) {
+    return date.isValid() ? date.toJulianDay() : std::numeric_limits<qint64>::min();
+}
 
 } // namespace
 
@@ -32,22 +34,32 @@ TJournalState TJournalStates::StateOf(const TRowValues& row) {
 
 TRgb TJournalStates::ColorOf(TJournalState state) {
     switch (state) {
-    case TJournalState::Green: return TRgb{99, 222, 119};
-    case TJournalState::Yellow: return TRgb{253, 255, 195};
-    case TJournalState::Red: return TRgb{251, 184, 184};
-    case TJournalState::Grey: return TRgb{215, 215, 215};
-    case TJournalState::White: break;
+    case TJournalState::Green:
+        return TRgb{99, 222, 119};
+    case TJournalState::Yellow:
+        return TRgb{253, 255, 195};
+    case TJournalState::Red:
+        return TRgb{251, 184, 184};
+    case TJournalState::Grey:
+        return TRgb{215, 215, 215};
+    case TJournalState::White:
+        break;
     }
     return TRgb{255, 255, 255};
 }
 
 QString TJournalStates::NameOf(TJournalState state) {
     switch (state) {
-    case TJournalState::Green: return QStringLiteral("green");
-    case TJournalState::Yellow: return QStringLiteral("yellow");
-    case TJournalState::Red: return QStringLiteral("red");
-    case TJournalState::Grey: return QStringLiteral("grey");
-    case TJournalState::White: break;
+    case TJournalState::Green:
+        return QStringLiteral("green");
+    case TJournalState::Yellow:
+        return QStringLiteral("yellow");
+    case TJournalState::Red:
+        return QStringLiteral("red");
+    case TJournalState::Grey:
+        return QStringLiteral("grey");
+    case TJournalState::White:
+        break;
     }
     return QStringLiteral("white");
 }

@@ -15,7 +15,7 @@ struct TRgb {
 };
 
 class TJournalStates {
-public:
+  public:
     struct TRowValues {
         QString NotesList;
         QString CorrectedTo;

@@ -9,93 +9,94 @@
 // edition is the edition on board.
 QString TNoteChoices::Statement() {
     return QStringLiteral(
-    "/*Select all notes linked with chart and last correction note identifier*/\n"
-    "SELECT\n"
-    "  NOTES.COLLECTION_REF,\n"
-    "  NOTES.COLLECTION_ID,\n"
-    "  NOTES.CORRECTED_TO_ID,\n"
-    "  NOTES.CHART_ID,\n"
-    "  NOTES.NOTE_REF_ID,\n"
-    "  NOTES.NOTE_ID,\n"
-    "  NOTES.NOTE_NUMBER,\n"
-    "  -1 as NOTE_INT_NUMBER,\n"
-    "  NOTES.ISSUE_ID,\n"
-    "  NOTES.NOTE_CANCELED,\n"
-    "  NOTES.ISSUE_NUMBER,\n"
-    "  NOTES.ISSUE_YEAR,\n"
-    "  NOTES.ADMIRALTY_ID,\n"
-    "  ADMIRALTIES.CAPTION as ADMIRALTY_CAPTION\n"
-    "FROM\n"
-    "  /*Select issue information*/\n"
-    "  (SELECT\n"
-    "    NOTES.COLLECTION_REF,\n"
-    "    NOTES.COLLECTION_ID,\n"
-    "    NOTES.CORRECTED_TO_ID,\n"
-    "    NOTES.CHART_ID,\n"
-    "    NOTES.NOTE_REF_ID,\n"
-    "    NOTES.NOTE_ID,\n"
-    "    NOTES.NOTE_NUMBER,\n"
-    "    NOTES.ISSUE_ID,\n"
-    "    NOTES.NOTE_CANCELED,\n"
-    "    ISSUES.NUMBER as ISSUE_NUMBER,\n"
-    "    ISSUES.\"YEAR\" as ISSUE_YEAR,\n"
-    "    ISSUES.ADMIRALTY as ADMIRALTY_ID\n"
-    "\n"
-    "  FROM\n"
-    "    /*Select all common information about noties of selected chart*/\n"
-    "    (SELECT\n"
-    "      NOTE_REFS.COLLECTION_REF,\n"
-    "      NOTE_REFS.COLLECTION_ID,\n"
-    "      NOTE_REFS.CORRECTED_TO_ID,\n"
-    "      NOTE_REFS.CHART_ID,\n"
-    "      NOTE_REFS.NOTE_REF_ID,\n"
-    "      NOTE_REFS.NOTE_ID,\n"
-    "      NOTES.NUMBER as NOTE_NUMBER,\n"
-    "      NOTES.ISSUE as ISSUE_ID,\n"
-    "      NOTES.CANCELED as NOTE_CANCELED\n"
-    "    FROM\n"
-    "      /*Select all notes linked with chart at collection and get last correction\n"
-    "        note number*/\n"
-    "      (SELECT\n"
-    "        COLLECTION_REFS.COLLECTION_REF,\n"
-    "        COLLECTION_REFS.COLLECTION_ID,\n"
-    "        COLLECTION_REFS.CORRECTED_TO_ID,\n"
-    "        NOTE_REFS.CHART_ID,\n"
-    "        NOTE_REFS.NOTE_REF_ID,\n"
-    "        NOTE_REFS.NOTE_ID\n"
-    "      FROM\n"
-    "         /*Select all chart at vessel collection*/\n"
-    "         (SELECT\n"
-    "           ID as COLLECTION_REF,\n"
-    "           COLLECTION as COLLECTION_ID,\n"
-    "           CHART as CHART_ID,\n"
-    "           CORRECTED_TO as CORRECTED_TO_ID\n"
-    "         FROM\n"
-    "           COLLECTION_REFS\n"
-    "         WHERE COLLECTION = :COLLECTION_ID) as COLLECTION_REFS\n"
-    "       INNER JOIN\n"
-    "         /*Select all linked notes with selected chart*/\n"
-    "         (SELECT\n"
-    "           NOTE_REFS.ID as NOTE_REF_ID,\n"
-    "           NOTE_REFS.NOTE as NOTE_ID,\n"
-    "           NOTE_REFS.CHART as CHART_ID\n"
-    "         FROM\n"
-    "           NOTE_REFS\n"
-    "         WHERE CHART = :CHART_ID) as NOTE_REFS\n"
-    "         ON COLLECTION_REFS.CHART_ID  = NOTE_REFS.CHART_ID) as NOTE_REFS\n"
-    "    LEFT OUTER JOIN\n"
-    "      NOTES\n"
-    "    ON NOTE_REFS.NOTE_ID = NOTES.ID) as NOTES\n"
-    "  LEFT OUTER JOIN\n"
-    "    ISSUES\n"
-    "  ON NOTES.ISSUE_ID = ISSUES.ID) as NOTES\n"
-    "LEFT OUTER JOIN\n"
-    "  ADMIRALTIES\n"
-    "ON NOTES.ADMIRALTY_ID = ADMIRALTIES.ID\n"
-    "WHERE\n"
-    "  (SELECT FIRST 1 PUBLISHED FROM EDITIONS WHERE ((CHART = :CHART_ID) and ((ISSUE_YEAR*100+ISSUE_NUMBER) >= (EXTRACT(YEAR FROM PUBLISHED) * 100 + EXTRACT(WEEK FROM PUBLISHED)))) ORDER BY PUBLISHED DESC) = :ON_BOARD\n"
-    "ORDER BY\n"
-    "  NOTES.ISSUE_YEAR DESC, NOTES.ISSUE_NUMBER DESC, NOTES.NOTE_ID DESC\n"    );
+        R"SQL(/*Select all notes linked with chart and last correction note identifier*/
+SELECT
+  NOTES.COLLECTION_REF,
+  NOTES.COLLECTION_ID,
+  NOTES.CORRECTED_TO_ID,
+  NOTES.CHART_ID,
+  NOTES.NOTE_REF_ID,
+  NOTES.NOTE_ID,
+  NOTES.NOTE_NUMBER,
+  -1 as NOTE_INT_NUMBER,
+  NOTES.ISSUE_ID,
+  NOTES.NOTE_CANCELED,
+  NOTES.ISSUE_NUMBER,
+  NOTES.ISSUE_YEAR,
+  NOTES.ADMIRALTY_ID,
+  ADMIRALTIES.CAPTION as ADMIRALTY_CAPTION
+FROM
+  /*Select issue information*/
+  (SELECT
+    NOTES.COLLECTION_REF,
+    NOTES.COLLECTION_ID,
+    NOTES.CORRECTED_TO_ID,
+    NOTES.CHART_ID,
+    NOTES.NOTE_REF_ID,
+    NOTES.NOTE_ID,
+    NOTES.NOTE_NUMBER,
+    NOTES.ISSUE_ID,
+    NOTES.NOTE_CANCELED,
+    ISSUES.NUMBER as ISSUE_NUMBER,
+    ISSUES."YEAR" as ISSUE_YEAR,
+    ISSUES.ADMIRALTY as ADMIRALTY_ID
+
+  FROM
+    /*Select all common information about noties of selected chart*/
+    (SELECT
+      NOTE_REFS.COLLECTION_REF,
+      NOTE_REFS.COLLECTION_ID,
+      NOTE_REFS.CORRECTED_TO_ID,
+      NOTE_REFS.CHART_ID,
+      NOTE_REFS.NOTE_REF_ID,
+      NOTE_REFS.NOTE_ID,
+      NOTES.NUMBER as NOTE_NUMBER,
+      NOTES.ISSUE as ISSUE_ID,
+      NOTES.CANCELED as NOTE_CANCELED
+    FROM
+      /*Select all notes linked with chart at collection and get last correction
+        note number*/
+      (SELECT
+        COLLECTION_REFS.COLLECTION_REF,
+        COLLECTION_REFS.COLLECTION_ID,
+        COLLECTION_REFS.CORRECTED_TO_ID,
+        NOTE_REFS.CHART_ID,
+        NOTE_REFS.NOTE_REF_ID,
+        NOTE_REFS.NOTE_ID
+      FROM
+         /*Select all chart at vessel collection*/
+         (SELECT
+           ID as COLLECTION_REF,
+           COLLECTION as COLLECTION_ID,
+           CHART as CHART_ID,
+           CORRECTED_TO as CORRECTED_TO_ID
+         FROM
+           COLLECTION_REFS
+         WHERE COLLECTION = :COLLECTION_ID) as COLLECTION_REFS
+       INNER JOIN
+         /*Select all linked notes with selected chart*/
+         (SELECT
+           NOTE_REFS.ID as NOTE_REF_ID,
+           NOTE_REFS.NOTE as NOTE_ID,
+           NOTE_REFS.CHART as CHART_ID
+         FROM
+           NOTE_REFS
+         WHERE CHART = :CHART_ID) as NOTE_REFS
+         ON COLLECTION_REFS.CHART_ID  = NOTE_REFS.CHART_ID) as NOTE_REFS
+    LEFT OUTER JOIN
+      NOTES
+    ON NOTE_REFS.NOTE_ID = NOTES.ID) as NOTES
+  LEFT OUTER JOIN
+    ISSUES
+  ON NOTES.ISSUE_ID = ISSUES.ID) as NOTES
+LEFT OUTER JOIN
+  ADMIRALTIES
+ON NOTES.ADMIRALTY_ID = ADMIRALTIES.ID
+WHERE
+  (SELECT FIRST 1 PUBLISHED FROM EDITIONS WHERE ((CHART = :CHART_ID) and ((ISSUE_YEAR*100+ISSUE_NUMBER) >= (EXTRACT(YEAR FROM PUBLISHED) * 100 + EXTRACT(WEEK FROM PUBLISHED)))) ORDER BY PUBLISHED DESC) = :ON_BOARD
+ORDER BY
+  NOTES.ISSUE_YEAR DESC, NOTES.ISSUE_NUMBER DESC, NOTES.NOTE_ID DESC
+)SQL");
 }
 
 void TNoteChoices::Load(TDatabase& database, const QString& collection, const QString& chart,
@@ -123,7 +124,8 @@ void TNoteChoices::Number(TMemTable& table) {
         bool ok = false;
         const qint64 number = match.Group(0).toLongLong(&ok);
         table.SetValue(QStringLiteral("NOTE_INT_NUMBER"),
-                       (ok ? number : 0) + qint64(table.AsInteger(QStringLiteral("ISSUE_YEAR"))) * 100000);
+                       (ok ? number : 0) +
+                           qint64(table.AsInteger(QStringLiteral("ISSUE_YEAR"))) * 100000);
         table.Post();
     }
     table.SortOnFields({QStringLiteral("NOTE_INT_NUMBER")}, true, true);

@@ -11,7 +11,7 @@ class TMemTable;
 // newest first (latest year, then highest number), notices without digits
 // last.
 class TNoteChoices {
-public:
+  public:
     static QString Statement();
     static void Load(TDatabase& database, const QString& collection, const QString& chart,
                      const QDateTime& onBoard, TMemTable& table);

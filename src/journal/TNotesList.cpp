@@ -74,7 +74,8 @@ bool TNotesList::DeriveCorrectedTo(const QString& sortedList, int year, QString&
     return true;
 }
 
-bool TNotesList::ParseNoteRef(const QString& text, QString& prefix, qint64& number, qint64& second) {
+bool TNotesList::ParseNoteRef(const QString& text, QString& prefix, qint64& number,
+                              qint64& second) {
     const TRegex::TMatch match = LastEntryExpression().Search(text);
     if (!match.Found)
         return false;

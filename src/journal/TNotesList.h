@@ -6,7 +6,7 @@
 // notice number (perhaps with a prefix such as "(T)"), "/" and the week of
 // its issue.
 class TNotesList {
-public:
+  public:
     // The entries in ascending order of their number (the digits before
     // "/"), equal numbers in their order of appearance; each entry followed
     // by "; ". No entry gives the empty text.

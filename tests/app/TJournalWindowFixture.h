@@ -1,10 +1,12 @@
 #pragma once
 
-#include "../journal/TJournalFixture.h"
+#include "TJournalFixture.h"
 #include "TTestDatabase.h"
 
+#include "TMainWindowParts.h"
 #include "app/TfrmMain.h"
 #include "collection/ui/TfmSelectCollection.h"
+#include "db/ui/TConnectionCommands.h"
 #include "journal/TJournal.h"
 #include "journal/TJournalState.h"
 #include "platform/memtable/TMemTable.h"
@@ -13,10 +15,10 @@
 #include "platform/sql/TTransaction.h"
 
 #include <QApplication>
-#include <QListWidget>
 #include <QDate>
 #include <QDialog>
 #include <QFile>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -29,7 +31,7 @@
 // collections (admiralty "GB"); Connected() lets go of the seeding
 // connection and gives a window connected to the file.
 class TJournalWindowFixture {
-public:
+  public:
     TJournalWindowFixture() : Journal(Database.Database()) {
         QFile ini(Folder() + QStringLiteral("database.ini"));
         ini.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -47,7 +49,7 @@ public:
     std::unique_ptr<TfrmMain> Connected() {
         Seed();
         auto window = std::make_unique<TfrmMain>(Folder());
-        window->ConnectionState(window->mmConnect);
+        Commands<TConnectionCommands>(*window).ConnectionState(Action(*window, "mmConnect"));
         return window;
     }
 
@@ -83,7 +85,7 @@ inline QStringList JournalRows(TfrmMain& w) {
 // with no step left, is rejected so that the test cannot hang; both are
 // recorded in Unexpected. Seen holds the title of every modal dialog met.
 class TModalScript {
-public:
+  public:
     using Step = std::function<void(QDialog* dialog)>;
 
     explicit TModalScript(QList<Step> steps = {}) : FSteps(std::move(steps)) {
@@ -96,7 +98,7 @@ public:
     QStringList Unexpected;
     int Left() const { return int(FSteps.size()); }
 
-private:
+  private:
     void Poll() {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible())
@@ -128,5 +130,5 @@ inline void OpenCollection(TfrmMain& w, int row = 0) {
         chooser->Selection->setCurrentRow(row);
         chooser->OKBtn->click();
     }});
-    w.mmOpenCollection->trigger();
+    Action(w, "mmOpenCollection")->trigger();
 }

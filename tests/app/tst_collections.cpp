@@ -2,15 +2,18 @@
 #include "TScriptedDialogs.h"
 #include "TTestRegistry.h"
 
+#include "TMainWindowParts.h"
 #include "app/TfrmMain.h"
+#include "base/TException.h"
 #include "collection/TCollection.h"
 #include "collection/TCollectionRows.h"
+#include "collection/ui/TCollectionCommands.h"
 #include "collection/ui/TfmAddCollection.h"
 #include "collection/ui/TfmSelectCollection.h"
-#include "base/TException.h"
-#include "widgets/grid/TDataGrid.h"
+#include "db/ui/TConnectionCommands.h"
 #include "platform/sql/TDatabase.h"
 #include "platform/sql/TTransaction.h"
+#include "widgets/grid/TDataGrid.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -41,7 +44,8 @@ QStringList Items(const QListWidget* list) {
 }
 
 QStringList Captions(TDatabase& db) {
-    TQuery query(db, db.ReadTransaction(), QStringLiteral("SELECT COALESCE(CAPTION, '<null>') FROM COLLECTIONS ORDER BY ID"));
+    TQuery query(db, db.ReadTransaction(),
+                 QStringLiteral("SELECT COALESCE(CAPTION, '<null>') FROM COLLECTIONS ORDER BY ID"));
     QStringList captions;
     for (query.ExecQuery(); !query.Eof(); query.Next())
         captions << query.Value(0).toString();
@@ -49,26 +53,28 @@ QStringList Captions(TDatabase& db) {
 }
 
 int RefsOf(TDatabase& db, const QString& collection) {
-    return Scalar(db, QStringLiteral("SELECT COUNT(*) FROM COLLECTION_REFS WHERE COLLECTION = '%1'").arg(collection))
+    return Scalar(db, QStringLiteral("SELECT COUNT(*) FROM COLLECTION_REFS WHERE COLLECTION = '%1'")
+                          .arg(collection))
         .toInt();
 }
 
 // Connected, no collection open.
 void VerifyNoCollection(TfrmMain& w) {
     QCOMPARE(w.windowTitle(), QStringLiteral("Vendra"));
-    QCOMPARE(w.StatusPanels[0]->text(), QStringLiteral("DataBase connected: YES"));
-    QCOMPARE(w.StatusPanels[1]->text(), QString());
-    QCOMPARE(w.StatusPanels[2]->text(), QString());
+    QCOMPARE(StatusPanel(w, 0)->text(), QStringLiteral("DataBase connected: YES"));
+    QCOMPARE(StatusPanel(w, 1)->text(), QString());
+    QCOMPARE(StatusPanel(w, 2)->text(), QString());
     QVERIFY(w.Collection().Id().isEmpty());
     QVERIFY(!w.IsCollectionOpen());
     QVERIFY(!w.IsJournalOpen());
-    QVERIFY(w.mmOpenCollection->isEnabled());
-    QVERIFY(!w.mmCloseCollection->isEnabled());
-    for (QAction* item : {w.mmNewCollection, w.mmEditCollection, w.mmDelCollection, w.mmImpCollection,
-                          w.mmExpCollection, w.mmImportIssues})
+    QVERIFY(Action(w, "mmOpenCollection")->isEnabled());
+    QVERIFY(!Action(w, "mmCloseCollection")->isEnabled());
+    for (QAction* item :
+         {Action(w, "mmNewCollection"), Action(w, "mmEditCollection"), Action(w, "mmDelCollection"),
+          Action(w, "mmImpCollection"), Action(w, "mmExpCollection"), Action(w, "mmImportIssues")})
         QVERIFY2(item->isEnabled(), qPrintable(item->objectName()));
-    QVERIFY(!w.ToolBar->isEnabled());
-    QVERIFY(!w.tbPeriod->isEnabled());
+    QVERIFY(!MainToolBar(w)->isEnabled());
+    QVERIFY(!Action(w, "tbPeriod")->isEnabled());
     QVERIFY(!w.Grid().isEnabled());
 }
 
@@ -78,25 +84,28 @@ QString PresentPeriod() {
     return QStringLiteral("Period from %1/%2 to %1/%2").arg(today.weekNumber()).arg(today.year());
 }
 
-void VerifyOpen(TfrmMain& w, const QString& id, const QString& caption, const QString& period = PresentPeriod()) {
+void VerifyOpen(TfrmMain& w, const QString& id, const QString& caption,
+                const QString& period = PresentPeriod()) {
     QCOMPARE(w.Collection().Id(), id);
     QCOMPARE(w.windowTitle(), QStringLiteral("Vendra. Collection: <%1>").arg(caption));
-    QCOMPARE(w.StatusPanels[0]->text(), QStringLiteral("DataBase connected: YES"));
-    QCOMPARE(w.StatusPanels[1]->text(), QStringLiteral("Selected collection: ") + caption);
-    QCOMPARE(w.StatusPanels[2]->text(), period);
+    QCOMPARE(StatusPanel(w, 0)->text(), QStringLiteral("DataBase connected: YES"));
+    QCOMPARE(StatusPanel(w, 1)->text(), QStringLiteral("Selected collection: ") + caption);
+    QCOMPARE(StatusPanel(w, 2)->text(), period);
     QVERIFY(w.IsCollectionOpen());
-    QVERIFY(w.ToolBar->isEnabled());
-    for (QAction* button : {w.tbPeriod, w.tbFilterOn, w.tbFilterOff, w.tbPrint, w.tbSaveAs, w.tbOrderByChart,
-                            w.tbOrderByFolio})
+    QVERIFY(MainToolBar(w)->isEnabled());
+    for (QAction* button : {Action(w, "tbPeriod"), Action(w, "tbFilterOn"),
+                            Action(w, "tbFilterOff"), Action(w, "tbPrint"), Action(w, "tbSaveAs"),
+                            Action(w, "tbOrderByChart"), Action(w, "tbOrderByFolio")})
         QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
-    QVERIFY(w.tbFilterOff->isChecked());
-    QVERIFY(!w.tbFilterOn->isChecked());
-    QCOMPARE(w.tbOrderByChart->isChecked(), w.OrderBy() == TOrderBy::obChart);
-    QCOMPARE(w.tbOrderByFolio->isChecked(), w.OrderBy() == TOrderBy::obFolio);
+    QVERIFY(Action(w, "tbFilterOff")->isChecked());
+    QVERIFY(!Action(w, "tbFilterOn")->isChecked());
+    QCOMPARE(Action(w, "tbOrderByChart")->isChecked(), w.OrderBy() == TOrderBy::obChart);
+    QCOMPARE(Action(w, "tbOrderByFolio")->isChecked(), w.OrderBy() == TOrderBy::obFolio);
     QVERIFY(w.Grid().isEnabled());
-    QVERIFY(w.mmCloseCollection->isEnabled());
-    QVERIFY(!w.mmOpenCollection->isEnabled());
-    for (QAction* item : {w.mmNewCollection, w.mmDelCollection, w.mmImportIssues})
+    QVERIFY(Action(w, "mmCloseCollection")->isEnabled());
+    QVERIFY(!Action(w, "mmOpenCollection")->isEnabled());
+    for (QAction* item :
+         {Action(w, "mmNewCollection"), Action(w, "mmDelCollection"), Action(w, "mmImportIssues")})
         QVERIFY2(!item->isEnabled(), qPrintable(item->objectName()));
 }
 
@@ -117,7 +126,7 @@ TModalScript::Step Choose(int row) {
 class TCollectionCommandsTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     // Open: the chooser lists every collection with the first preselected;
     // OK and a double-click open the chosen one, Cancel changes nothing.
     void openCollection_data() {
@@ -125,10 +134,14 @@ private slots:
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("id"); // empty: nothing opens
         QTest::addColumn<QString>("caption");
-        QTest::newRow("OK on the preselected row") << "ok" << 0 << "A" << "Collection A";
-        QTest::newRow("OK on the second row") << "ok" << 1 << "B" << "Collection B";
-        QTest::newRow("double-click") << "double-click" << 1 << "B" << "Collection B";
-        QTest::newRow("cancel") << "cancel" << 1 << "" << "";
+        QTest::newRow("OK on the preselected row") << "ok" << 0 << "A"
+                                                   << "Collection A";
+        QTest::newRow("OK on the second row") << "ok" << 1 << "B"
+                                              << "Collection B";
+        QTest::newRow("double-click") << "double-click" << 1 << "B"
+                                      << "Collection B";
+        QTest::newRow("cancel") << "cancel" << 1 << ""
+                                << "";
     }
     void openCollection() {
         QFETCH(QString, action);
@@ -162,7 +175,7 @@ private slots:
                 QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
             }
         }});
-        w->mmOpenCollection->trigger();
+        Action(*w, "mmOpenCollection")->trigger();
         QCOMPARE(script.Left(), 0);
         QCOMPARE(script.Unexpected, QStringList());
         if (id.isEmpty()) {
@@ -181,9 +194,12 @@ private slots:
         QTest::addColumn<QString>("preset");
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<int>("current");
-        QTest::newRow("first row without a preset") << true << true << "" << QStringList{"Collection A", "Collection B"} << 0;
-        QTest::newRow("the preset's row") << true << true << "B" << QStringList{"Collection A", "Collection B"} << 1;
-        QTest::newRow("unknown preset: first row") << true << true << "COL-X" << QStringList{"Collection A", "Collection B"} << 0;
+        QTest::newRow("first row without a preset")
+            << true << true << "" << QStringList{"Collection A", "Collection B"} << 0;
+        QTest::newRow("the preset's row")
+            << true << true << "B" << QStringList{"Collection A", "Collection B"} << 1;
+        QTest::newRow("unknown preset: first row")
+            << true << true << "COL-X" << QStringList{"Collection A", "Collection B"} << 0;
         QTest::newRow("no collections") << false << true << "" << QStringList() << -1;
         QTest::newRow("not connected") << true << false << "" << QStringList() << -1;
     }
@@ -199,7 +215,7 @@ private slots:
         fixture.Seed();
         TfrmMain w(fixture.Folder());
         if (connected)
-            w.ConnectionState(w.mmConnect);
+            Commands<TConnectionCommands>(w).ConnectionState(Action(w, "mmConnect"));
         TfmSelectCollection chooser(&w, &w.Database());
         chooser.Collection().SetId(preset);
         chooser.show();
@@ -220,7 +236,8 @@ private slots:
         // the list.
         chooser.Selection->setCurrentRow(1 - current);
         chooser.hide();
-        QCOMPARE(chooser.Collection().Id(), current == 0 ? QStringLiteral("B") : QStringLiteral("A"));
+        QCOMPARE(chooser.Collection().Id(),
+                 current == 0 ? QStringLiteral("B") : QStringLiteral("A"));
         QCOMPARE(chooser.Collection().Caption(), items.at(1 - current));
         QVERIFY(!chooser.IsDataSetOpen());
         QVERIFY(!chooser.OKBtn->isEnabled());
@@ -240,7 +257,7 @@ private slots:
             QVERIFY(chooser->isVisible());
             QTest::mouseClick(chooser->CancelBtn, Qt::LeftButton);
         }});
-        w->mmOpenCollection->trigger();
+        Action(*w, "mmOpenCollection")->trigger();
         QCOMPARE(script.Unexpected, QStringList());
         VerifyNoCollection(*w);
     }
@@ -256,23 +273,23 @@ private slots:
         w->Period().To().SetTimePoint(52, 2016);
         {
             TModalScript script({Choose(0)});
-            w->mmOpenCollection->trigger();
+            Action(*w, "mmOpenCollection")->trigger();
         }
         QCOMPARE(w->Journal().Table().RecordCount(), 1);
         w->Journal().Table().SetFilter(QStringLiteral("CHART_NUMBER > 100"));
         w->Journal().Table().SetFiltered(true);
         w->UpdateView();
         QCOMPARE(w->Journal().Table().RecordCount(), 0);
-        QVERIFY(w->tbFilterOn->isChecked());
+        QVERIFY(Action(*w, "tbFilterOn")->isChecked());
 
-        w->mmCloseCollection->trigger();
+        Action(*w, "mmCloseCollection")->trigger();
         QCOMPARE(w->Journal().Table().Filter(), QString());
         QVERIFY(!w->Journal().Table().Filtered());
         VerifyNoCollection(*w);
         QVERIFY(w->Collection().Caption().isEmpty());
 
         TModalScript again({Choose(0)});
-        w->mmOpenCollection->trigger();
+        Action(*w, "mmOpenCollection")->trigger();
         VerifyOpen(*w, "A", "Collection A", "Period from 1/2016 to 52/2016");
         QCOMPARE(w->Journal().Table().RecordCount(), 1);
     }
@@ -285,10 +302,16 @@ private slots:
         QTest::addColumn<bool>("create");
         QTest::addColumn<QStringList>("captions"); // after the command, by ID
         QTest::addColumn<QString>("stored");       // description of the new row
-        QTest::newRow("name and two lines") << "Charlie" << "line 1\nline 2" << true
-                                            << QStringList{"Collection A", "Collection B", "Charlie"} << "line 1\r\nline 2";
-        QTest::newRow("empty name") << "" << "" << true << QStringList{"Collection A", "Collection B", ""} << "";
-        QTest::newRow("cancelled") << "Delta" << "x" << false << QStringList{"Collection A", "Collection B"} << "";
+        QTest::newRow("name and two lines")
+            << "Charlie"
+            << "line 1\nline 2" << true << QStringList{"Collection A", "Collection B", "Charlie"}
+            << "line 1\r\nline 2";
+        QTest::newRow("empty name")
+            << ""
+            << "" << true << QStringList{"Collection A", "Collection B", ""} << "";
+        QTest::newRow("cancelled")
+            << "Delta"
+            << "x" << false << QStringList{"Collection A", "Collection B"} << "";
     }
     void newCollection() {
         QFETCH(QString, name);
@@ -309,7 +332,7 @@ private slots:
                 add->Description->setPlainText(description);
                 QTest::mouseClick(create ? add->OKBtn : add->CancelBtn, Qt::LeftButton);
             }});
-            w->mmNewCollection->trigger();
+            Action(*w, "mmNewCollection")->trigger();
             QCOMPARE(script.Unexpected, QStringList());
         }
         QCOMPARE(Captions(w->Database()), captions);
@@ -317,7 +340,9 @@ private slots:
         VerifyNoCollection(*w);
         if (create) {
             const QString where = QStringLiteral(" FROM COLLECTIONS WHERE ID NOT IN ('A', 'B')");
-            QCOMPARE(Scalar(w->Database(), "SELECT CAST(DESCRIPTION AS VARCHAR(100))" + where).toString(), stored);
+            QCOMPARE(Scalar(w->Database(), "SELECT CAST(DESCRIPTION AS VARCHAR(100))" + where)
+                         .toString(),
+                     stored);
             QVERIFY(!Scalar(w->Database(), "SELECT ID" + where).toString().isEmpty());
         }
 
@@ -331,7 +356,7 @@ private slots:
             QCOMPARE(listed, expected);
             QTest::mouseClick(chooser->CancelBtn, Qt::LeftButton);
         }});
-        w->mmOpenCollection->trigger();
+        Action(*w, "mmOpenCollection")->trigger();
         QCOMPARE(next.Left(), 0);
     }
 
@@ -353,10 +378,11 @@ private slots:
         TCollectionRows::Add(db, QString(255, QLatin1Char('x')), QString());
         QCOMPARE(Captions(db).size(), 3);
 
-        for (const QString& sql : {QStringLiteral("CREATE EXCEPTION E_TEST_REFUSED 'refused by the test'"),
-                                   QStringLiteral("CREATE TRIGGER TEST_REFUSE FOR COLLECTIONS ACTIVE AFTER INSERT "
-                                                  "POSITION 10 AS BEGIN IF (NEW.CAPTION = 'Refused') THEN "
-                                                  "EXCEPTION E_TEST_REFUSED; END")}) {
+        for (const QString& sql :
+             {QStringLiteral("CREATE EXCEPTION E_TEST_REFUSED 'refused by the test'"),
+              QStringLiteral("CREATE TRIGGER TEST_REFUSE FOR COLLECTIONS ACTIVE AFTER INSERT "
+                             "POSITION 10 AS BEGIN IF (NEW.CAPTION = 'Refused') THEN "
+                             "EXCEPTION E_TEST_REFUSED; END")}) {
             db.WriteTransaction().StartTransaction();
             TQuery(db, db.WriteTransaction(), sql).ExecQuery();
             db.WriteTransaction().Commit();
@@ -369,7 +395,7 @@ private slots:
         }});
         QString failure;
         try {
-            w->mmNewCollectionClick();
+            Commands<TCollectionCommands>(*w).mmNewCollectionClick();
         } catch (const std::exception& e) {
             failure = QString::fromUtf8(e.what());
         }
@@ -387,8 +413,10 @@ private slots:
         QTest::addColumn<QStringList>("captions");
         QTest::addColumn<int>("bravoRefs");
         QTest::newRow("yes") << true << int(mrYes) << QStringList{"Collection A"} << 0;
-        QTest::newRow("no") << true << int(mrNo) << QStringList{"Collection A", "Collection B"} << 1;
-        QTest::newRow("chooser cancelled") << false << int(mrYes) << QStringList{"Collection A", "Collection B"} << 1;
+        QTest::newRow("no") << true << int(mrNo) << QStringList{"Collection A", "Collection B"}
+                            << 1;
+        QTest::newRow("chooser cancelled")
+            << false << int(mrYes) << QStringList{"Collection A", "Collection B"} << 1;
     }
     void deleteCollection() {
         QFETCH(bool, choose);
@@ -403,19 +431,21 @@ private slots:
         TModalScript script({[&](QDialog* dialog) {
             auto* chooser = qobject_cast<TfmSelectCollection*>(dialog);
             QVERIFY(chooser);
-            QCOMPARE(chooser->windowTitle(), QStringLiteral("Please, select deleting collection..."));
+            QCOMPARE(chooser->windowTitle(),
+                     QStringLiteral("Please, select deleting collection..."));
             QCOMPARE(chooser->OKBtn->text(), QStringLiteral("Delete"));
             QCOMPARE(chooser->CancelBtn->text(), QStringLiteral("Cancel"));
             QCOMPARE(Items(chooser->Selection), QStringList({"Collection A", "Collection B"}));
             chooser->Selection->setCurrentRow(1);
             QTest::mouseClick(choose ? chooser->OKBtn : chooser->CancelBtn, Qt::LeftButton);
         }});
-        w->mmDelCollection->trigger();
+        Action(*w, "mmDelCollection")->trigger();
         QCOMPARE(script.Unexpected, QStringList());
         QCOMPARE(script.Left(), 0);
         if (choose) {
             QCOMPARE(dialogs.Messages.size(), 1);
-            QCOMPARE(dialogs.Messages.first().Text, QStringLiteral("Please, confim collection deleting..."));
+            QCOMPARE(dialogs.Messages.first().Text,
+                     QStringLiteral("Please, confim collection deleting..."));
             QCOMPARE(dialogs.Messages.first().Type, TMsgDlgType::mtConfirmation);
             QCOMPARE(dialogs.Messages.first().Buttons, TMsgDlgButtons(mbYes | mbNo));
         } else {
@@ -436,15 +466,16 @@ private slots:
         auto w = fixture.Connected();
         {
             TModalScript open({Choose(0)});
-            w->mmOpenCollection->trigger();
+            Action(*w, "mmOpenCollection")->trigger();
         }
         TScriptedDialogs dialogs;
         TModalScript script;
         try {
-            w->mmDelCollectionClick();
+            Commands<TCollectionCommands>(*w).mmDelCollectionClick();
             QFAIL("deleting went on with a collection open");
         } catch (const TException& e) {
-            QCOMPARE(e.Message(), QStringLiteral("You need close active collection before deleting anything!"));
+            QCOMPARE(e.Message(),
+                     QStringLiteral("You need close active collection before deleting anything!"));
         }
         QCOMPARE(script.Seen, QStringList());
         QCOMPARE(dialogs.Messages.size(), 0);

@@ -6,8 +6,10 @@
 #include "TScriptedDialogs.h"
 #include "TTestRegistry.h"
 
+#include "TMainWindowParts.h"
 #include "app/TfrmMain.h"
 #include "collection/TCollection.h"
+#include "collection/ui/TCollectionCommands.h"
 #include "collection/ui/TfmSelectCollection.h"
 #include "diag/TExceptionInfo.h"
 
@@ -40,18 +42,22 @@ QStringList FileContent(const QString& fileName) {
     collection.LoadFromFile(fileName);
     QStringList lines{collection.Id() + QLatin1Char('|') + collection.Caption()};
     for (const auto& chart : collection.Charts())
-        lines << QStringList{chart->Id, chart->Number, chart->Edition, chart->CorrectedTo}.join(QLatin1Char('/'));
+        lines << QStringList{chart->Id, chart->Number, chart->Edition, chart->CorrectedTo}.join(
+            QLatin1Char('/'));
     return lines;
 }
 
 QStringList Refs(TDatabase& db, const QString& collection) {
-    TQuery query(db, db.ReadTransaction(),
-                 QStringLiteral("SELECT CHART, COALESCE(EDITION, '-'), COALESCE(CORRECTED_TO, '-') FROM "
-                                "COLLECTION_REFS WHERE COLLECTION = '%1' ORDER BY CHART")
-                     .arg(collection));
+    TQuery query(
+        db, db.ReadTransaction(),
+        QStringLiteral("SELECT CHART, COALESCE(EDITION, '-'), COALESCE(CORRECTED_TO, '-') FROM "
+                       "COLLECTION_REFS WHERE COLLECTION = '%1' ORDER BY CHART")
+            .arg(collection));
     QStringList refs;
     for (query.ExecQuery(); !query.Eof(); query.Next())
-        refs << QStringList{query.Value(0).toString(), query.Value(1).toString(), query.Value(2).toString()}.join('/');
+        refs << QStringList{query.Value(0).toString(), query.Value(1).toString(),
+                            query.Value(2).toString()}
+                    .join('/');
     return refs;
 }
 
@@ -60,7 +66,8 @@ QStringList Refs(TDatabase& db, const QString& collection) {
 QStringList Texts(const TScriptedDialogs& dialogs) {
     QStringList texts;
     for (const auto& shown : dialogs.Messages) {
-        const bool plain = shown.Type == TMsgDlgType::mtCustom && shown.Buttons == TMsgDlgButtons(mbOK);
+        const bool plain =
+            shown.Type == TMsgDlgType::mtCustom && shown.Buttons == TMsgDlgButtons(mbOK);
         texts << (plain ? shown.Text : QStringLiteral("<not a plain message> ") + shown.Text);
     }
     return texts;
@@ -95,28 +102,33 @@ void VerifyUntouched(TfrmMain& w) {
 class TCollectionTransferCommandsTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     // Export: chooser, save dialog proposing the caption, the file (".xml"
     // added when missing, an existing file replaced without a question) and
     // the message naming the collection. Cancelling either dialog does
     // nothing.
     void exportCollection_data() {
-        QTest::addColumn<int>("row");          // -1: chooser cancelled
-        QTest::addColumn<QString>("answer");   // file dialog answer; empty: cancelled
-        QTest::addColumn<QString>("written");  // file expected; empty: none
+        QTest::addColumn<int>("row");         // -1: chooser cancelled
+        QTest::addColumn<QString>("answer");  // file dialog answer; empty: cancelled
+        QTest::addColumn<QString>("written"); // file expected; empty: none
         QTest::addColumn<QStringList>("content");
         QTest::addColumn<QStringList>("messages");
 
         const QStringList b = {"B|Collection B", "C100/100//", "C101/101//N7"};
-        QTest::newRow("name without extension") << 1 << "fleet" << "fleet.xml" << b
-                                                << QStringList{"Collection \"Collection B\" successful exported!"};
-        QTest::newRow("name ending in .Xml") << 0 << "fleet.Xml" << "fleet.Xml"
-                                             << QStringList{"A|Collection A", "C100/100/E100-20150603/"}
-                                             << QStringList{"Collection \"Collection A\" successful exported!"};
+        QTest::newRow("name without extension")
+            << 1 << "fleet"
+            << "fleet.xml" << b << QStringList{"Collection \"Collection B\" successful exported!"};
+        QTest::newRow("name ending in .Xml")
+            << 0 << "fleet.Xml"
+            << "fleet.Xml" << QStringList{"A|Collection A", "C100/100/E100-20150603/"}
+            << QStringList{"Collection \"Collection A\" successful exported!"};
         QTest::newRow("existing file replaced without a question")
-            << 1 << "old.xml" << "old.xml" << b << QStringList{"Collection \"Collection B\" successful exported!"};
-        QTest::newRow("chooser cancelled") << -1 << "fleet" << "" << QStringList() << QStringList();
-        QTest::newRow("file dialog cancelled") << 1 << "" << "" << QStringList() << QStringList();
+            << 1 << "old.xml"
+            << "old.xml" << b << QStringList{"Collection \"Collection B\" successful exported!"};
+        QTest::newRow("chooser cancelled") << -1 << "fleet"
+                                           << "" << QStringList() << QStringList();
+        QTest::newRow("file dialog cancelled") << 1 << ""
+                                               << "" << QStringList() << QStringList();
     }
     void exportCollection() {
         QFETCH(int, row);
@@ -137,7 +149,7 @@ private slots:
             dialogs.FileNames.enqueue(dir.filePath(answer));
         TModalScript script({Choose(row)});
 
-        w->mmExpCollection->trigger();
+        Action(*w, "mmExpCollection")->trigger();
 
         QCOMPARE(script.Unexpected, QStringList());
         QCOMPARE(script.Left(), 0);
@@ -145,7 +157,8 @@ private slots:
             QCOMPARE(dialogs.FileDialogTitles, QStringList());
         } else {
             QCOMPARE(dialogs.FileDialogFilters, QStringList{"Chart collection|*.xml"});
-            QCOMPARE(dialogs.ProposedFileNames, QStringList{row == 0 ? "Collection A" : "Collection B"});
+            QCOMPARE(dialogs.ProposedFileNames,
+                     QStringList{row == 0 ? "Collection A" : "Collection B"});
         }
         QStringList files{"old.xml"};
         if (!written.isEmpty()) {
@@ -170,11 +183,12 @@ private slots:
         dialogs.FileNames.enqueue(dir.filePath(QStringLiteral("fleet")));
         TModalScript script({[&](QDialog* dialog) {
             Choose(0)(dialog);
-            TJournalFixture(w->Database()).Execute(QStringLiteral("DELETE FROM COLLECTIONS WHERE ID = 'A'"));
+            TJournalFixture(w->Database())
+                .Execute(QStringLiteral("DELETE FROM COLLECTIONS WHERE ID = 'A'"));
         }});
         QString failure;
         try {
-            w->mmExpCollectionClick();
+            Commands<TCollectionCommands>(*w).mmExpCollectionClick();
         } catch (...) {
             failure = TExceptionInfo(std::current_exception()).Message();
         }
@@ -194,7 +208,8 @@ private slots:
         QTest::newRow("merged into the stored collection")
             << true << QStringList{"C100/E100-20150603/N9", "C101/-/N7", "C102/-/-"}
             << QStringList{"Collection successful imported!"};
-        QTest::newRow("cancelled") << false << QStringList{"C100/-/-", "C101/-/N7"} << QStringList();
+        QTest::newRow("cancelled")
+            << false << QStringList{"C100/-/-", "C101/-/N7"} << QStringList();
     }
     void importCollection() {
         QFETCH(bool, choose);
@@ -208,7 +223,8 @@ private slots:
         TCollection incoming(nullptr);
         incoming.SetId(QStringLiteral("B"));
         incoming.SetCaption(QStringLiteral("Collection B"));
-        incoming.Charts().push_back(std::make_unique<TChartInfo>("C100", "100", "E100-20150603", "N9"));
+        incoming.Charts().push_back(
+            std::make_unique<TChartInfo>("C100", "100", "E100-20150603", "N9"));
         incoming.Charts().push_back(std::make_unique<TChartInfo>("C102", "102", "", ""));
         incoming.SaveToFile(file);
         TScriptedDialogs dialogs;
@@ -216,7 +232,7 @@ private slots:
             dialogs.FileNames.enqueue(file);
         TModalScript script;
 
-        w->mmImpCollection->trigger();
+        Action(*w, "mmImpCollection")->trigger();
 
         QCOMPARE(script.Seen, QStringList());
         QCOMPARE(dialogs.FileDialogTitles, QStringList{"Select collection file..."});
@@ -235,12 +251,15 @@ private slots:
         QTest::addColumn<QStringList>("chain");
 
         QTest::newRow("wrong structure")
-            << QByteArray("<collection><identifier>B</identifier><caption/><charts><chart id=\"C9\"/></charts>"
+            << QByteArray("<collection><identifier>B</identifier><caption/><charts><chart "
+                          "id=\"C9\"/></charts>"
                           "</collection>")
             << false
-            << QStringList{"XML structure are wrong!", "Chart node 1 has no \"correctedto\" attribute."};
+            << QStringList{"XML structure are wrong!",
+                           "Chart node 1 has no \"correctedto\" attribute."};
         QTest::newRow("write transaction busy")
-            << QByteArray("<collection><identifier>B</identifier><caption/><charts><chart id=\"C9\" number=\"\" "
+            << QByteArray("<collection><identifier>B</identifier><caption/><charts><chart "
+                          "id=\"C9\" number=\"\" "
                           "correctedto=\"\" edition=\"\"/></charts></collection>")
             << true
             << QStringList{"Chart collection import failed!", "Chart collection import failed!",
@@ -266,7 +285,7 @@ private slots:
 
         QStringList failure;
         try {
-            w->mmImpCollectionClick();
+            Commands<TCollectionCommands>(*w).mmImpCollectionClick();
         } catch (...) {
             for (std::exception_ptr exc = std::current_exception(); exc;) {
                 const TExceptionInfo info(exc);

@@ -2,8 +2,9 @@
 #include "TScriptedDialogs.h"
 #include "TTestRegistry.h"
 
-#include "app/TPeriodPickerDlg.h"
+#include "TMainWindowParts.h"
 #include "app/TfrmMain.h"
+#include "collection/ui/TPeriodPickerDlg.h"
 #include "journal/ui/TfmNoteSelect.h"
 #include "widgets/grid/TDataGrid.h"
 
@@ -16,10 +17,10 @@
 
 namespace {
 
-const QString kOldMessage =
-    QStringLiteral("You have old publication of the chart on the board. You can't correct this item!");
-const QString kNewMessage =
-    QStringLiteral("You have new publication of the chart on the board. You can't correct this item!");
+const QString kOldMessage = QStringLiteral(
+    "You have old publication of the chart on the board. You can't correct this item!");
+const QString kNewMessage = QStringLiteral(
+    "You have new publication of the chart on the board. You can't correct this item!");
 
 // Collection "A", journal weeks 1/2015 to 52/2017:
 // - C100 (folio 2) carries its edition of June 2015; notices 1020 and 980 of
@@ -75,8 +76,8 @@ bool SelectRow(TfrmMain& w, const QString& chart, int year) {
         const QModelIndex index = grid.model()->index(grid.RowOf(r), column);
         grid.scrollTo(index);
         emit grid.customContextMenuRequested(grid.visualRect(index).center());
-        const bool shown = w.PopupMenu->isVisible();
-        w.PopupMenu->hide();
+        const bool shown = Menu(w, "PopupMenu")->isVisible();
+        Menu(w, "PopupMenu")->hide();
         return shown && table.RecNo() == r;
     }
     return false;
@@ -84,12 +85,13 @@ bool SelectRow(TfrmMain& w, const QString& chart, int year) {
 
 // The notice a chart of collection "A" is corrected to, as "number/year".
 QString CorrectedTo(TfrmMain& w, const QString& chart) {
-    const QVariant value =
-        Scalar(w.Database(), QStringLiteral("SELECT NOTES.NUMBER || '/' || ISSUES.\"YEAR\" FROM COLLECTION_REFS "
-                                            "LEFT JOIN NOTES ON NOTES.ID = COLLECTION_REFS.CORRECTED_TO "
-                                            "LEFT JOIN ISSUES ON ISSUES.ID = NOTES.ISSUE "
-                                            "WHERE COLLECTION_REFS.COLLECTION = 'A' AND COLLECTION_REFS.CHART = '%1'")
-                                 .arg(chart));
+    const QVariant value = Scalar(
+        w.Database(),
+        QStringLiteral("SELECT NOTES.NUMBER || '/' || ISSUES.\"YEAR\" FROM COLLECTION_REFS "
+                       "LEFT JOIN NOTES ON NOTES.ID = COLLECTION_REFS.CORRECTED_TO "
+                       "LEFT JOIN ISSUES ON ISSUES.ID = NOTES.ISSUE "
+                       "WHERE COLLECTION_REFS.COLLECTION = 'A' AND COLLECTION_REFS.CHART = '%1'")
+            .arg(chart));
     return value.isNull() ? QStringLiteral("<null>") : value.toString();
 }
 
@@ -108,7 +110,8 @@ QStringList Choices(TfmNoteSelect* dialog) {
     QStringList choices;
     TMemTable& notes = dialog->Notes();
     for (int r = 0; r < notes.RecordCount(); ++r)
-        choices << notes.RecordValue(r, notes.FieldIndex("NOTE_NUMBER")).toString() + QLatin1Char('/') +
+        choices << notes.RecordValue(r, notes.FieldIndex("NOTE_NUMBER")).toString() +
+                       QLatin1Char('/') +
                        notes.RecordValue(r, notes.FieldIndex("ISSUE_YEAR")).toString();
     return choices;
 }
@@ -121,7 +124,7 @@ QStringList Choices(TfmNoteSelect* dialog) {
 class TCorrectedToWindowTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     // A row whose edition on board is not the edition of its notices is
     // refused with a message; no dialog, no change.
     void refusal_data() {
@@ -142,7 +145,7 @@ private slots:
         QVERIFY(SelectRow(*w, chart, year));
         TScriptedDialogs dialogs;
         TModalScript script;
-        w->ppCorrectedTo->trigger();
+        Action(*w, "ppCorrectedTo")->trigger();
         QCOMPARE(script.Seen, QStringList());
         QCOMPARE(dialogs.Messages.size(), 1);
         QCOMPARE(dialogs.Messages.first().Text, message);
@@ -159,9 +162,15 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("row2016");
         QTest::addColumn<QString>("row2017");
-        QTest::newRow("the preselected notice") << 0 << "15/2017" << "15/2017|green" << "15/2017|green";
-        QTest::newRow("the last notice") << 2 << "980/2016" << "980/2016|white" << "980/2016|white";
-        QTest::newRow("Cancel") << -1 << "<null>" << "|white" << "|white";
+        QTest::newRow("the preselected notice") << 0 << "15/2017"
+                                                << "15/2017|green"
+                                                << "15/2017|green";
+        QTest::newRow("the last notice") << 2 << "980/2016"
+                                         << "980/2016|white"
+                                         << "980/2016|white";
+        QTest::newRow("Cancel") << -1 << "<null>"
+                                << "|white"
+                                << "|white";
     }
     void noteDialog() {
         QFETCH(int, choice);
@@ -191,15 +200,17 @@ private slots:
             QCOMPARE(dialog->Note(), Choices(dialog).at(choice));
             QTest::mouseClick(dialog->Ok, Qt::LeftButton);
         }});
-        w->ppCorrectedTo->trigger();
+        Action(*w, "ppCorrectedTo")->trigger();
         QCOMPARE(script.Unexpected, QStringList());
         QCOMPARE(script.Left(), 0);
         QCOMPARE(dialogs.Messages.size(), 0);
         QCOMPARE(CorrectedTo(*w, "C100"), stored);
         QVERIFY(!w->Database().WriteTransaction().InTransaction());
-        const QStringList after = Replaced(before, {{"C100|2016", row2016}, {"C100|2017", row2017}});
+        const QStringList after =
+            Replaced(before, {{"C100|2016", row2016}, {"C100|2017", row2017}});
         QCOMPARE(JournalRows(*w), after);
-        QCOMPARE(w->Journal().Table().AsString("CHART_ID"), QStringLiteral("C100")); // the row stays current
+        QCOMPARE(w->Journal().Table().AsString("CHART_ID"),
+                 QStringLiteral("C100")); // the row stays current
         QCOMPARE(w->Journal().Table().Value("ISSUE_YEAR").toInt(), 2017);
         w->RefreshJournal();
         QCOMPARE(JournalRows(*w), after);
@@ -220,7 +231,7 @@ private slots:
             QCOMPARE(dialog->Notes().RecordCount(), 0);
             QTest::mouseClick(dialog->Ok, Qt::LeftButton);
         }});
-        w->ppCorrectedTo->trigger();
+        Action(*w, "ppCorrectedTo")->trigger();
         QCOMPARE(script.Unexpected, QStringList());
         QCOMPARE(script.Left(), 0);
         QCOMPARE(dialogs.Messages.size(), 1);
@@ -240,10 +251,12 @@ private slots:
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("OK") << int(mrOk) << QStringList{"3/2017", "2/2018", "<null>"}
                             << QStringList{"C400|2015|3/2017|green", "C400|2016|3/2017|green",
-                                           "C400|2017|3/2017|green", "C500|2016|2/2018|green", "C600|2016||yellow"};
+                                           "C400|2017|3/2017|green", "C500|2016|2/2018|green",
+                                           "C600|2016||yellow"};
         QTest::newRow("Cancel") << int(mrCancel) << QStringList{"<null>", "<null>", "<null>"}
-                                << QStringList{"C400|2015||white", "C400|2016||white", "C400|2017||white",
-                                               "C500|2016||white", "C600|2016||yellow"};
+                                << QStringList{"C400|2015||white", "C400|2016||white",
+                                               "C400|2017||white", "C500|2016||white",
+                                               "C600|2016||yellow"};
     }
     void autoCorrect() {
         QFETCH(int, answer);
@@ -271,16 +284,20 @@ private slots:
         TScriptedDialogs dialogs;
         dialogs.Answers.enqueue(answer);
         TModalScript script;
-        w->tbAutoCorr->trigger();
+        Action(*w, "tbAutoCorr")->trigger();
         QCOMPARE(script.Seen, QStringList());
         QCOMPARE(dialogs.Messages.size(), 1);
-        QCOMPARE(dialogs.Messages.first().Text, QStringLiteral("There are 2 charts will be corrected. Confirm?"));
+        QCOMPARE(dialogs.Messages.first().Text,
+                 QStringLiteral("There are 2 charts will be corrected. Confirm?"));
         QCOMPARE(dialogs.Messages.first().Type, TMsgDlgType::mtConfirmation);
         QCOMPARE(dialogs.Messages.first().Buttons, TMsgDlgButtons(mbOK | mbCancel));
-        QCOMPARE(QStringList({CorrectedTo(*w, "C400"), CorrectedTo(*w, "C500"), CorrectedTo(*w, "C600")}), stored);
+        QCOMPARE(QStringList(
+                     {CorrectedTo(*w, "C400"), CorrectedTo(*w, "C500"), CorrectedTo(*w, "C600")}),
+                 stored);
         QVERIFY(!w->Database().WriteTransaction().InTransaction());
         QCOMPARE(JournalRows(*w), rows);
-        QCOMPARE(w->Journal().Table().AsString("CHART_ID"), QStringLiteral("C500")); // the row stays current
+        QCOMPARE(w->Journal().Table().AsString("CHART_ID"),
+                 QStringLiteral("C500")); // the row stays current
         QVERIFY(!w->Grid().IsBusy());
         w->RefreshJournal();
         QCOMPARE(JournalRows(*w), rows);
@@ -298,12 +315,14 @@ private slots:
                 order << row.section(QLatin1Char('|'), 0, 1);
             return order;
         };
-        QCOMPARE(charts(), QStringList({"C100|2015", "C100|2016", "C100|2017", "C200|2016", "C300|2016"}));
-        QVERIFY(w->tbOrderByChart->isChecked());
-        w->tbOrderByFolio->trigger();
-        QCOMPARE(charts(), QStringList({"C200|2016", "C300|2016", "C100|2015", "C100|2016", "C100|2017"}));
-        QVERIFY(w->tbOrderByFolio->isChecked());
-        QVERIFY(!w->tbOrderByChart->isChecked());
+        QCOMPARE(charts(),
+                 QStringList({"C100|2015", "C100|2016", "C100|2017", "C200|2016", "C300|2016"}));
+        QVERIFY(Action(*w, "tbOrderByChart")->isChecked());
+        Action(*w, "tbOrderByFolio")->trigger();
+        QCOMPARE(charts(),
+                 QStringList({"C200|2016", "C300|2016", "C100|2015", "C100|2016", "C100|2017"}));
+        QVERIFY(Action(*w, "tbOrderByFolio")->isChecked());
+        QVERIFY(!Action(*w, "tbOrderByChart")->isChecked());
 
         TModalScript script({[](QDialog* shown) {
             auto* picker = qobject_cast<TPeriodPickerDlg*>(shown);
@@ -312,17 +331,17 @@ private slots:
             picker->ToYearEdit->setValue(2016);
             QTest::mouseClick(picker->findChild<QPushButton*>("OK"), Qt::LeftButton);
         }});
-        w->tbPeriod->trigger();
+        Action(*w, "tbPeriod")->trigger();
         QCOMPARE(script.Unexpected, QStringList());
-        QCOMPARE(w->StatusPanels[2]->text(), QStringLiteral("Period from 1/2016 to 52/2016"));
+        QCOMPARE(StatusPanel(*w, 2)->text(), QStringLiteral("Period from 1/2016 to 52/2016"));
         QCOMPARE(charts(), QStringList({"C200|2016", "C300|2016", "C100|2016"}));
-        QVERIFY(w->tbOrderByFolio->isChecked());
-        QVERIFY(!w->tbOrderByChart->isChecked());
+        QVERIFY(Action(*w, "tbOrderByFolio")->isChecked());
+        QVERIFY(!Action(*w, "tbOrderByChart")->isChecked());
 
-        w->tbOrderByChart->trigger();
+        Action(*w, "tbOrderByChart")->trigger();
         QCOMPARE(charts(), QStringList({"C100|2016", "C200|2016", "C300|2016"}));
-        QVERIFY(w->tbOrderByChart->isChecked());
-        QVERIFY(!w->tbOrderByFolio->isChecked());
+        QVERIFY(Action(*w, "tbOrderByChart")->isChecked());
+        QVERIFY(!Action(*w, "tbOrderByFolio")->isChecked());
     }
 };
 

@@ -5,10 +5,10 @@
 #include "TTestRegistry.h"
 
 #include "app/TLayoutStore.h"
+#include "platform/memtable/TMemTable.h"
 #include "widgets/grid/TDataGrid.h"
 #include "widgets/grid/TGridFindDialog.h"
 #include "widgets/grid/TGridSearchPanel.h"
-#include "platform/memtable/TMemTable.h"
 
 #include <QAbstractButton>
 #include <QApplication>

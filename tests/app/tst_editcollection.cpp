@@ -1,23 +1,25 @@
 #include "TJournalWindowFixture.h"
 #include "TTestRegistry.h"
 
+#include "TMainWindowParts.h"
 #include "app/TAdmiraltyMenuItem.h"
 #include "app/TfrmMain.h"
+#include "base/TException.h"
 #include "collection/TCollectionEditorData.h"
 #include "collection/TTitleFilter.h"
+#include "collection/ui/TCollectionCommands.h"
 #include "collection/ui/TEditorGridDelegate.h"
 #include "collection/ui/TTitleFilterBar.h"
 #include "collection/ui/TddfSelectEdition.h"
 #include "collection/ui/TddfSelectNote.h"
 #include "collection/ui/TfmEditCollection.h"
 #include "collection/ui/TfmSelectCollection.h"
-#include "base/TException.h"
-#include "widgets/grid/TDataGrid.h"
-#include "widgets/grid/TGridSearchPanel.h"
 #include "platform/memtable/TMemTable.h"
 #include "platform/sql/TDatabase.h"
 #include "platform/sql/TQuery.h"
 #include "platform/sql/TTransaction.h"
+#include "widgets/grid/TDataGrid.h"
+#include "widgets/grid/TGridSearchPanel.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -61,7 +63,7 @@ void SeedCharts(TJournalWindowFixture& fixture) {
 // The main window connected, with admiralty GB current.
 std::unique_ptr<TfrmMain> ConnectedOnGB(TJournalWindowFixture& fixture) {
     auto w = fixture.Connected();
-    for (QAction* action : w->mmAdmiralties->actions())
+    for (QAction* action : Menu(*w, "mmAdmiralties")->actions())
         if (auto* item = qobject_cast<TAdmiraltyMenuItem*>(action);
             item && item->Admiralty() == "GB")
             item->trigger();
@@ -186,7 +188,7 @@ class TEditCollectionTest : public QObject {
         TJournalWindowFixture fixture;
         SeedCharts(fixture);
         auto w = ConnectedOnGB(fixture);
-        QVERIFY(w->mmEditCollection->isEnabled());
+        QVERIFY(Action(*w, "mmEditCollection")->isEnabled());
         QStringList shown;
         TModalScript script(
             {choose ? Choose(row) : TModalScript::Step([](QDialog* dialog) { dialog->reject(); }),
@@ -203,7 +205,7 @@ class TEditCollectionTest : public QObject {
                  QCOMPARE(editor.gOnBoard->EmptyDataText(), QStringLiteral("NO DATA..."));
                  editor.btnClose->click();
              })});
-        w->mmEditCollection->trigger();
+        Action(*w, "mmEditCollection")->trigger();
         QCOMPARE(script.Unexpected, QStringList());
         QCOMPARE(script.Seen, choose
                                   ? QStringList({"Select collection...", "Edit note collection..."})
@@ -222,7 +224,7 @@ class TEditCollectionTest : public QObject {
         write.StartTransaction();
         TModalScript script({Choose(0)});
         try {
-            w->mmEditCollectionClick();
+            Commands<TCollectionCommands>(*w).mmEditCollectionClick();
             QFAIL("the editor opened");
         } catch (const TException& e) {
             QCOMPARE(e.Message(), QStringLiteral("DataBase already used for writing!"));
@@ -264,7 +266,7 @@ class TEditCollectionTest : public QObject {
                      editor.close();
                  result = editor.result();
              })});
-        w->mmEditCollectionClick();
+        Commands<TCollectionCommands>(*w).mmEditCollectionClick();
         QCOMPARE(script.Unexpected, QStringList());
         QCOMPARE(result, int(QDialog::Rejected));
         QVERIFY(!db.WriteTransaction().InTransaction());
@@ -298,7 +300,7 @@ class TEditCollectionTest : public QObject {
                                  QVERIFY(!editor.gOnBoard->IsBusy());
                                  editor.btnClose->click();
                              })});
-        w->mmEditCollectionClick();
+        Commands<TCollectionCommands>(*w).mmEditCollectionClick();
         QCOMPARE(script.Unexpected, QStringList());
         QCOMPARE(Stored(db, "A"), QStringList({"C100|E100-20150603|N1", "C20|<null>|<null>",
                                                "C300|<null>|<null>", "C77|<null>|<null>"}));
@@ -365,7 +367,7 @@ class TEditCollectionTest : public QObject {
                  editor.btnSave->click();
                  editor.btnClose->click();
              })});
-        w->mmEditCollectionClick();
+        Commands<TCollectionCommands>(*w).mmEditCollectionClick();
         QCOMPARE(script.Unexpected, QStringList());
         QCOMPARE(steps, QStringList({"100|1|" + Day(2019, 1, 1) + "|123/2019| E100-20190101",
                                      "100|1|" + Day(2019, 1, 1) + "|123/2019|", "100|1||123/2019| ",
@@ -397,7 +399,7 @@ class TEditCollectionTest : public QObject {
                           QStringLiteral("1"));
                  editor.btnClose->click();
              })});
-        w->mmEditCollectionClick();
+        Commands<TCollectionCommands>(*w).mmEditCollectionClick();
         QCOMPARE(script.Unexpected, QStringList());
         QCOMPARE(Stored(db, "A"),
                  QStringList({"C100|E100-20150603|N1", "C20|<null>|<null>", "C300|<null>|<null>",
@@ -436,7 +438,7 @@ class TEditCollectionTest : public QObject {
                           onBoard.FieldIndex(QStringLiteral("TERMINATED")));
                  editor.btnClose->click();
              })});
-        w->mmEditCollectionClick();
+        Commands<TCollectionCommands>(*w).mmEditCollectionClick();
         QCOMPARE(script.Unexpected, QStringList());
         QCOMPARE(orders,
                  QStringList({"20,100,400", "400,100,20", "100,20,400", "100,20,400 (no marker)"}));

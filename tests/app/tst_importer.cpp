@@ -5,6 +5,7 @@
 
 #include "TScriptedDialogs.h"
 #include "TTestDatabase.h"
+#include "TTestFiles.h"
 #include "TTestRegistry.h"
 
 #include "diag/TExceptionInfo.h"
@@ -84,7 +85,8 @@ void Fill(TJEPackage& package, const TContent& content) {
         notes.Append();
         notes.SetValue("ID", QStringLiteral("NOTE%1").arg(i));
         notes.SetValue("NUMBER", QString::number(i + 1));
-        notes.SetValue("ISSUE", QStringLiteral("ISS%1").arg(content.Issues.isEmpty() ? 0 : i % content.Issues.size()));
+        notes.SetValue("ISSUE", QStringLiteral("ISS%1").arg(
+                                    content.Issues.isEmpty() ? 0 : i % content.Issues.size()));
         notes.SetValue("CANCELED", QVariant());
         notes.SetValue("UPDNUM", 1000 + i);
         notes.Post();
@@ -99,16 +101,6 @@ QString WritePackage(const QTemporaryDir& dir, const QString& name, const TConte
     return file;
 }
 
-QByteArray ReadAll(const QString& fileName) {
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteAll(const QString& fileName, const QByteArray& bytes) {
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
 // The four summary lines as the window shows them, each ended by a line end.
 QString SummaryText(const QStringList& lines) {
     QString text;
@@ -118,8 +110,9 @@ QString SummaryText(const QStringList& lines) {
 }
 
 QString EmptySummary() {
-    return SummaryText({QStringLiteral("Pre-filter count: 0"), QStringLiteral("Post-filter count: 0"),
-                        QStringLiteral("Admiralties: "), QStringLiteral("Issues: ")});
+    return SummaryText({QStringLiteral("Pre-filter count: 0"),
+                        QStringLiteral("Post-filter count: 0"), QStringLiteral("Admiralties: "),
+                        QStringLiteral("Issues: ")});
 }
 
 // The messages of an exception chain, outermost first.
@@ -139,8 +132,9 @@ template <typename Action> QStringList FailureOf(Action action) {
 // Records every text the status line takes while the package reports, read
 // after the window's own handler ran; a repeated text is recorded once.
 class TStatusRecorder {
-public:
-    explicit TStatusRecorder(TfmImporter& window) : FWindow(window), FLast(window.StatusLine->text()) {
+  public:
+    explicit TStatusRecorder(TfmImporter& window)
+        : FWindow(window), FLast(window.StatusLine->text()) {
         TJEPackage& package = window.Package();
         Wrap(package.OnStreamLoad);
         Wrap(package.OnImportToDb);
@@ -153,7 +147,7 @@ public:
     QStringList Texts;
     QList<bool> ImportEnabled; // btnImport's state at each recorded text
 
-private:
+  private:
     void Note() {
         const QString text = FWindow.StatusLine->text();
         if (text == FLast)
@@ -228,7 +222,7 @@ QByteArray Damage(QByteArray bytes, const QString& how) {
 class TImporterTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void startsEmpty() {
         TScriptedDialogs dialogs;
         TfmImporter window(nullptr);
@@ -257,27 +251,34 @@ private slots:
             << QStringList{QStringLiteral("DELETE FROM NOTE_REFS WHERE 1 = 0")} << QStringList()
             << QStringList{QStringLiteral("A"), QStringLiteral("B")}
             << QList<TWeekYear>{{2, 2016}, {1, 2016}, {52, 2015}}
-            << QStringList{QStringLiteral("Pre-filter count: 1"), QStringLiteral("Post-filter count: 0"),
+            << QStringList{QStringLiteral("Pre-filter count: 1"),
+                           QStringLiteral("Post-filter count: 0"),
                            QStringLiteral("Admiralties: A; B; "),
                            QStringLiteral("Issues: 52/2015; 1/2016; 2/2016; ")};
         QTest::newRow("empty package")
             << QStringList() << QStringList() << QStringList() << QList<TWeekYear>()
-            << QStringList{QStringLiteral("Pre-filter count: 0"), QStringLiteral("Post-filter count: 0"),
-                           QStringLiteral("Admiralties: "), QStringLiteral("Issues: ")};
+            << QStringList{QStringLiteral("Pre-filter count: 0"),
+                           QStringLiteral("Post-filter count: 0"), QStringLiteral("Admiralties: "),
+                           QStringLiteral("Issues: ")};
         QTest::newRow("captions keep table order, weeks sort as numbers")
-            << QStringList{QStringLiteral("SELECT 1 FROM RDB$DATABASE"), QStringLiteral("SELECT 2 FROM RDB$DATABASE")}
-            << QStringList{QStringLiteral("SELECT 3 FROM RDB$DATABASE"), QStringLiteral("SELECT 4 FROM RDB$DATABASE"),
+            << QStringList{QStringLiteral("SELECT 1 FROM RDB$DATABASE"),
+                           QStringLiteral("SELECT 2 FROM RDB$DATABASE")}
+            << QStringList{QStringLiteral("SELECT 3 FROM RDB$DATABASE"),
+                           QStringLiteral("SELECT 4 FROM RDB$DATABASE"),
                            QStringLiteral("SELECT 5 FROM RDB$DATABASE")}
             << QStringList{QStringLiteral("Zulu"), QStringLiteral("Alpha"), QStringLiteral("Mike")}
             << QList<TWeekYear>{{10, 2016}, {9, 2016}, {1, 2017}, {53, 2015}, {2, 2016}}
-            << QStringList{QStringLiteral("Pre-filter count: 2"), QStringLiteral("Post-filter count: 3"),
+            << QStringList{QStringLiteral("Pre-filter count: 2"),
+                           QStringLiteral("Post-filter count: 3"),
                            QStringLiteral("Admiralties: Zulu; Alpha; Mike; "),
                            QStringLiteral("Issues: 53/2015; 2/2016; 9/2016; 10/2016; 1/2017; ")};
         QTest::newRow("post-filter only, admiralties without issues")
             << QStringList() << QStringList{QStringLiteral("SELECT 1 FROM RDB$DATABASE")}
             << QStringList{QStringLiteral("Hydrographic Office")} << QList<TWeekYear>()
-            << QStringList{QStringLiteral("Pre-filter count: 0"), QStringLiteral("Post-filter count: 1"),
-                           QStringLiteral("Admiralties: Hydrographic Office; "), QStringLiteral("Issues: ")};
+            << QStringList{QStringLiteral("Pre-filter count: 0"),
+                           QStringLiteral("Post-filter count: 1"),
+                           QStringLiteral("Admiralties: Hydrographic Office; "),
+                           QStringLiteral("Issues: ")};
     }
     void summary() {
         QFETCH(QStringList, preFilters);
@@ -304,7 +305,8 @@ private slots:
         QCOMPARE(table.RecordCount(), int(issues.size()));
         int previousKey = 0;
         for (table.First(); !table.Eof(); table.Next()) {
-            const int key = table.AsInteger(QStringLiteral("YEAR")) * 100 + table.AsInteger(QStringLiteral("NUMBER"));
+            const int key = table.AsInteger(QStringLiteral("YEAR")) * 100 +
+                            table.AsInteger(QStringLiteral("NUMBER"));
             QVERIFY2(key > previousKey, qPrintable(QString::number(key)));
             previousKey = key;
         }
@@ -343,7 +345,8 @@ private slots:
             expected << QStringLiteral("Loading from file part %1 of %2").arg(part).arg(parts);
         expected << QStringLiteral("JEP file loaded successful!");
         QCOMPARE(recorder.Texts, expected);
-        QCOMPARE(recorder.Texts.first(), QStringLiteral("Loading from file part 0 of %1").arg(parts));
+        QCOMPARE(recorder.Texts.first(),
+                 QStringLiteral("Loading from file part 0 of %1").arg(parts));
         QCOMPARE(window.StatusLine->text(), QStringLiteral("JEP file loaded successful!"));
         // The import waits for the whole file.
         QVERIFY(!recorder.ImportEnabled.first());
@@ -387,13 +390,15 @@ private slots:
         expected << QStringLiteral("Package successful loaded to database!");
         QCOMPARE(recorder.Texts, expected);
         QVERIFY(window.btnImport->isEnabled());
-        QCOMPARE(CountRows(db.Database(), QStringLiteral("ADMIRALTIES")), qint64(content.Captions.size()));
+        QCOMPARE(CountRows(db.Database(), QStringLiteral("ADMIRALTIES")),
+                 qint64(content.Captions.size()));
         QCOMPARE(CountRows(db.Database(), QStringLiteral("ISSUES")), qint64(content.Issues.size()));
         QCOMPARE(CountRows(db.Database(), QStringLiteral("NOTES")), qint64(content.Notes));
         QCOMPARE(window.Information->toPlainText(), information);
         // The same package imports again over its own rows.
         window.btnImportClick();
-        QCOMPARE(window.StatusLine->text(), QStringLiteral("Package successful loaded to database!"));
+        QCOMPARE(window.StatusLine->text(),
+                 QStringLiteral("Package successful loaded to database!"));
         QCOMPARE(CountRows(db.Database(), QStringLiteral("NOTES")), qint64(content.Notes));
     }
 
@@ -439,8 +444,9 @@ private slots:
     void damagedFile_data() {
         QTest::addColumn<QString>("damage");
 
-        for (const char* damage : {"empty", "three bytes", "half", "one part more announced",
-                                   "part size beyond the end", "part size below 4", "table bytes overwritten"})
+        for (const char* damage :
+             {"empty", "three bytes", "half", "one part more announced", "part size beyond the end",
+              "part size below 4", "table bytes overwritten"})
             QTest::newRow(damage) << QString::fromLatin1(damage);
     }
     void damagedFile() {
@@ -448,7 +454,7 @@ private slots:
         QTemporaryDir dir;
         const QString good = WritePackage(dir, QStringLiteral("good.jep"), ContentOfRows(40));
         const QString bad = dir.filePath(QStringLiteral("damaged file.jep"));
-        QVERIFY(WriteAll(bad, Damage(ReadAll(good), damage)));
+        QVERIFY(WriteFile(bad, Damage(ReadAll(good), damage)));
         TScriptedDialogs dialogs;
         TfmImporter window(nullptr);
         LoadThroughWindow(window, dialogs, good);
@@ -475,7 +481,8 @@ private slots:
         QTest::addColumn<bool>("loadedBefore");
 
         QTest::newRow("missing file after a load") << QStringLiteral("%T/no such file.jep") << true;
-        QTest::newRow("missing folder, fresh window") << QStringLiteral("%T/absent/package.jep") << false;
+        QTest::newRow("missing folder, fresh window")
+            << QStringLiteral("%T/absent/package.jep") << false;
         QTest::newRow("a folder after a load") << QStringLiteral("%T/folder.jep") << true;
     }
     void unopenableFile() {
@@ -496,7 +503,8 @@ private slots:
         const QStringList chain = FailureOf([&] { LoadThroughWindow(window, dialogs, path); });
 
         QVERIFY2(chain.size() >= 2, qPrintable(chain.join(QLatin1Char('|'))));
-        QCOMPARE(chain.first(), QStringLiteral("Loading data from file [%1] are failed!").arg(path));
+        QCOMPARE(chain.first(),
+                 QStringLiteral("Loading data from file [%1] are failed!").arg(path));
         QVERIFY2(chain.at(1).contains(path), qPrintable(chain.at(1)));
         QCOMPARE(recorder.Texts, QStringList());
         QCOMPARE(window.StatusLine->text(), status);
@@ -515,17 +523,21 @@ private slots:
         QTest::addColumn<QString>("cause"); // a message further down the chain
 
         QTest::newRow("post-filter on a missing table")
-            << QStringLiteral("post-filter") << true << QStringLiteral("Execution of package filter script are failed!");
+            << QStringLiteral("post-filter") << true
+            << QStringLiteral("Execution of package filter script are failed!");
         QTest::newRow("pre-filter on a missing table")
-            << QStringLiteral("pre-filter") << true << QStringLiteral("Execution of package filter script are failed!");
+            << QStringLiteral("pre-filter") << true
+            << QStringLiteral("Execution of package filter script are failed!");
         QTest::newRow("edition of a missing chart")
-            << QStringLiteral("edition") << true << QStringLiteral("Import table [EDITIONS] are failed!");
+            << QStringLiteral("edition") << true
+            << QStringLiteral("Import table [EDITIONS] are failed!");
         QTest::newRow("no database") << QStringLiteral("no database") << false
                                      << QStringLiteral("Database connection is not setted!");
         QTest::newRow("closed database") << QStringLiteral("closed database") << false
                                          << QStringLiteral("Database connection closed!");
         QTest::newRow("another write transaction open")
-            << QStringLiteral("busy") << false << QStringLiteral("Other update transaction are opened!");
+            << QStringLiteral("busy") << false
+            << QStringLiteral("Other update transaction are opened!");
     }
     void failingImport() {
         QFETCH(QString, how);
@@ -567,9 +579,10 @@ private slots:
         QVERIFY2(chain.size() >= 2, qPrintable(chain.join(QLatin1Char('|'))));
         QCOMPARE(chain.first(), QStringLiteral("Import to database failed!"));
         QVERIFY2(chain.mid(1).contains(cause), qPrintable(chain.join(QLatin1Char('|'))));
-        QCOMPARE(window.StatusLine->text(), transactionStarted
-                                                ? QStringLiteral("Package load failed, database state restored!")
-                                                : loadedStatus);
+        QCOMPARE(window.StatusLine->text(),
+                 transactionStarted
+                     ? QStringLiteral("Package load failed, database state restored!")
+                     : loadedStatus);
         QVERIFY(window.btnImport->isEnabled());
         QCOMPARE(window.Information->toPlainText(), information);
         QCOMPARE(window.Package().TotalRecordCount(), source.TotalRecordCount());
@@ -578,8 +591,8 @@ private slots:
             check.WriteTransaction().Rollback();
         if (!check.Connected())
             check.Open();
-        for (const QString& table : {QStringLiteral("ADMIRALTIES"), QStringLiteral("ISSUES"), QStringLiteral("NOTES"),
-                                     QStringLiteral("EDITIONS")})
+        for (const QString& table : {QStringLiteral("ADMIRALTIES"), QStringLiteral("ISSUES"),
+                                     QStringLiteral("NOTES"), QStringLiteral("EDITIONS")})
             QCOMPARE(CountRows(check, table), qint64(0));
     }
 
@@ -592,13 +605,15 @@ private slots:
         TScriptedDialogs dialogs;
         TfmImporter window(nullptr);
         LoadThroughWindow(window, dialogs, file);
-        QCOMPARE(FailureOf([&] { window.btnImportClick(); }).value(0), QStringLiteral("Import to database failed!"));
+        QCOMPARE(FailureOf([&] { window.btnImportClick(); }).value(0),
+                 QStringLiteral("Import to database failed!"));
         QVERIFY(window.btnImport->isEnabled());
 
         window.SetDataBase(&db.Database());
         window.btnImportClick();
 
-        QCOMPARE(window.StatusLine->text(), QStringLiteral("Package successful loaded to database!"));
+        QCOMPARE(window.StatusLine->text(),
+                 QStringLiteral("Package successful loaded to database!"));
         QCOMPARE(CountRows(db.Database(), QStringLiteral("NOTES")), qint64(content.Notes));
     }
 };

@@ -5,12 +5,12 @@
 #include "TTestDatabase.h"
 #include "TTestRegistry.h"
 
-#include "app/TfmIssuesViewer.h"
-#include "widgets/grid/TDataGrid.h"
+#include "exchange/ui/TfmIssuesViewer.h"
 #include "platform/memtable/TMemTable.h"
 #include "platform/sql/TDatabase.h"
 #include "platform/sql/TQuery.h"
 #include "platform/sql/TTransaction.h"
+#include "widgets/grid/TDataGrid.h"
 
 #include <QHeaderView>
 #include <QRegularExpression>
@@ -38,9 +38,10 @@ TIssues Weeks(const QString& admiralty, int year, int first, int last, int visib
 void Store(TDatabase& db, const TIssues& issues) {
     TTransaction& transaction = db.WriteTransaction();
     transaction.StartTransaction();
-    TQuery insert(db, transaction,
-                  QStringLiteral("INSERT INTO ISSUES (ID, NUMBER, \"YEAR\", ADMIRALTY, VISIBLE, UPDNUM) "
-                                 "VALUES (:ID, :NUMBER, :YEAR, :ADMIRALTY, :VISIBLE, 1)"));
+    TQuery insert(
+        db, transaction,
+        QStringLiteral("INSERT INTO ISSUES (ID, NUMBER, \"YEAR\", ADMIRALTY, VISIBLE, UPDNUM) "
+                       "VALUES (:ID, :NUMBER, :YEAR, :ADMIRALTY, :VISIBLE, 1)"));
     int id = 0;
     for (const TIssue& issue : issues) {
         insert.SetParam(QStringLiteral("ID"), QStringLiteral("I%1").arg(++id));
@@ -104,7 +105,7 @@ QStringList GridRows(TDataGrid* grid) {
 class TIssuesViewerTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void listsYearsNewestFirst_data() {
         QTest::addColumn<TIssues>("stored");
         QTest::addColumn<QString>("admiralty");
@@ -114,8 +115,9 @@ private slots:
             << (Weeks("UKHO", 2015, 1, 52) + Weeks("UKHO", 2016, 1, 3)) << QStringLiteral("UKHO")
             << QStringList{Expected(2016, Range(1, 3)), Expected(2015, Range(1, 52))};
         QTest::newRow("hidden issues and other admiralties left out")
-            << (Weeks("UKHO", 2016, 5, 6) + Weeks("UKHO", 2016, 7, 9, 0) + Weeks("UKHO", 2014, 1, 52, 0) +
-                Weeks("UKHO", 2013, 20, 20, -1) + Weeks("NOAA", 2016, 10, 12) + Weeks("NOAA", 2012, 1, 4))
+            << (Weeks("UKHO", 2016, 5, 6) + Weeks("UKHO", 2016, 7, 9, 0) +
+                Weeks("UKHO", 2014, 1, 52, 0) + Weeks("UKHO", 2013, 20, 20, -1) +
+                Weeks("NOAA", 2016, 10, 12) + Weeks("NOAA", 2012, 1, 4))
             << QStringLiteral("UKHO") << QStringList{Expected(2016, {5, 6})};
         QTest::newRow("visible above 1 counts as visible")
             << (Weeks("UKHO", 2017, 3, 3, 2) + Weeks("UKHO", 2011, 9, 9)) << QStringLiteral("UKHO")
@@ -124,15 +126,16 @@ private slots:
             << (Weeks("BSH", 2012, 4, 4) + Weeks("BSH", 2019, 1, 2) + Weeks("BSH", 2015, 30, 31) +
                 Weeks("BSH", 2019, 50, 53))
             << QStringLiteral("BSH")
-            << QStringList{Expected(2019, {1, 2, 50, 51, 52, 53}), Expected(2015, {30, 31}), Expected(2012, {4})};
+            << QStringList{Expected(2019, {1, 2, 50, 51, 52, 53}), Expected(2015, {30, 31}),
+                           Expected(2012, {4})};
         QTest::newRow("no issues of the admiralty")
             << Weeks("NOAA", 2016, 1, 10) << QStringLiteral("UKHO") << QStringList();
-        QTest::newRow("only hidden issues") << Weeks("UKHO", 2016, 1, 10, 0) << QStringLiteral("UKHO")
-                                            << QStringList();
+        QTest::newRow("only hidden issues")
+            << Weeks("UKHO", 2016, 1, 10, 0) << QStringLiteral("UKHO") << QStringList();
         QTest::newRow("no issues at all") << TIssues() << QStringLiteral("UKHO") << QStringList();
         QTest::newRow("admiralty given longer than 20 characters")
-            << Weeks("ABCDEFGHIJKLMNOPQRST", 2016, 8, 9) << QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ")
-            << QStringList{Expected(2016, {8, 9})};
+            << Weeks("ABCDEFGHIJKLMNOPQRST", 2016, 8, 9)
+            << QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ") << QStringList{Expected(2016, {8, 9})};
     }
     void listsYearsNewestFirst() {
         QFETCH(TIssues, stored);
@@ -166,7 +169,8 @@ private slots:
             Store(db.Database(), Weeks("UKHO", 2016, 1, 3));
         if (connection == QLatin1String("closed"))
             db.Database().Close();
-        TfmIssuesViewer window(nullptr, connection == QLatin1String("none") ? nullptr : &db.Database(),
+        TfmIssuesViewer window(nullptr,
+                               connection == QLatin1String("none") ? nullptr : &db.Database(),
                                QStringLiteral("UKHO"));
 
         window.show();
@@ -197,7 +201,8 @@ private slots:
         TTestDatabase db;
         Store(db.Database(), Weeks("UKHO", 2016, 1, 3));
         db.Database().Close();
-        TfmIssuesViewer window(nullptr, database ? &db.Database() : nullptr, QStringLiteral("UKHO"));
+        TfmIssuesViewer window(nullptr, database ? &db.Database() : nullptr,
+                               QStringLiteral("UKHO"));
 
         window.show();
 
@@ -220,14 +225,16 @@ private slots:
         QCOMPARE(window.DBGridEh1->model()->rowCount(), 0);
         TTransaction& transaction = db.Database().WriteTransaction();
         transaction.StartTransaction();
-        TQuery insert(db.Database(), transaction,
-                      QStringLiteral("INSERT INTO ISSUES (ID, NUMBER, \"YEAR\", ADMIRALTY, VISIBLE) "
-                                     "VALUES ('LATER', 4, 2017, 'UKHO', 1)"));
+        TQuery insert(
+            db.Database(), transaction,
+            QStringLiteral("INSERT INTO ISSUES (ID, NUMBER, \"YEAR\", ADMIRALTY, VISIBLE) "
+                           "VALUES ('LATER', 4, 2017, 'UKHO', 1)"));
         insert.ExecQuery();
         transaction.Commit();
         window.show();
 
-        QCOMPARE(GridRows(window.DBGridEh1), QStringList({Expected(2017, {4}), Expected(2016, {1, 2})}));
+        QCOMPARE(GridRows(window.DBGridEh1),
+                 QStringList({Expected(2017, {4}), Expected(2016, {1, 2})}));
     }
 };
 

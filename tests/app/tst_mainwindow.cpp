@@ -2,15 +2,17 @@
 #include "TTestDatabase.h"
 #include "TTestRegistry.h"
 
+#include "TMainWindowParts.h"
 #include "app/TAboutBox.h"
 #include "app/TAdmiraltyMenuItem.h"
 #include "app/TfrmMain.h"
-#include "diag/TApplicationHook.h"
 #include "base/TException.h"
-#include "widgets/grid/TDataGrid.h"
+#include "db/ui/TConnectionCommands.h"
+#include "diag/TApplicationHook.h"
 #include "platform/sql/TDatabase.h"
 #include "platform/sql/TQuery.h"
 #include "platform/sql/TTransaction.h"
+#include "widgets/grid/TDataGrid.h"
 
 #include <QFile>
 #include <QLabel>
@@ -26,7 +28,7 @@ namespace {
 // A program folder of its own, with a database.ini that names the test's
 // database copy, which holds three admiralties, two of them visible.
 class TWindowFixture {
-public:
+  public:
     TWindowFixture() {
         TDatabase& db = Database.Database();
         db.WriteTransaction().StartTransaction();
@@ -72,26 +74,27 @@ class TMainWindowTest : public QObject {
 
     static void VerifyDisconnected(TfrmMain& w) {
         QCOMPARE(w.windowTitle(), QStringLiteral("Vendra"));
-        QCOMPARE(w.StatusPanels[0]->text(), QStringLiteral("DataBase connected: NO"));
-        QCOMPARE(w.StatusPanels[1]->text(), QString());
-        QCOMPARE(w.StatusPanels[2]->text(), QString());
-        QVERIFY(w.mmConnect->isEnabled());
-        QVERIFY(!w.mmDisconnect->isEnabled());
-        QVERIFY(!w.mmCollection->menuAction()->isEnabled());
-        QVERIFY(!w.mmAdmiralties->menuAction()->isEnabled());
-        QVERIFY(!w.mmImport->menuAction()->isEnabled());
-        QVERIFY(w.mmBackups->menuAction()->isEnabled());
-        QVERIFY(w.mmBackupDB->isEnabled());
-        QVERIFY(w.mmRestore->isEnabled());
-        QVERIFY(!w.mmAdminTools->menuAction()->isVisible());
-        QVERIFY(!w.ToolBar->isEnabled());
-        for (QAction* button : w.ToolBar->actions())
-            QVERIFY2(!w.ToolBar->widgetForAction(button)->isEnabled(), qPrintable(button->objectName()));
+        QCOMPARE(StatusPanel(w, 0)->text(), QStringLiteral("DataBase connected: NO"));
+        QCOMPARE(StatusPanel(w, 1)->text(), QString());
+        QCOMPARE(StatusPanel(w, 2)->text(), QString());
+        QVERIFY(Action(w, "mmConnect")->isEnabled());
+        QVERIFY(!Action(w, "mmDisconnect")->isEnabled());
+        QVERIFY(!Menu(w, "mmCollection")->menuAction()->isEnabled());
+        QVERIFY(!Menu(w, "mmAdmiralties")->menuAction()->isEnabled());
+        QVERIFY(!Menu(w, "mmImport")->menuAction()->isEnabled());
+        QVERIFY(Menu(w, "mmBackups")->menuAction()->isEnabled());
+        QVERIFY(Action(w, "mmBackupDB")->isEnabled());
+        QVERIFY(Action(w, "mmRestore")->isEnabled());
+        QVERIFY(!Menu(w, "mmAdminTools")->menuAction()->isVisible());
+        QVERIFY(!MainToolBar(w)->isEnabled());
+        for (QAction* button : MainToolBar(w)->actions())
+            QVERIFY2(!MainToolBar(w)->widgetForAction(button)->isEnabled(),
+                     qPrintable(button->objectName()));
         QVERIFY(!w.Grid().isEnabled());
-        QVERIFY(w.mmAdmiralties->actions().isEmpty());
+        QVERIFY(Menu(w, "mmAdmiralties")->actions().isEmpty());
     }
 
-private slots:
+  private slots:
     void startsDisconnected() {
         TWindowFixture fixture;
         TfrmMain w(fixture.Folder());
@@ -104,27 +107,27 @@ private slots:
     void connectListsVisibleAdmiraltiesAndDisconnectEmptiesThem() {
         TWindowFixture fixture;
         TfrmMain w(fixture.Folder());
-        w.ConnectionState(w.mmConnect);
-        QCOMPARE(w.StatusPanels[0]->text(), QStringLiteral("DataBase connected: YES"));
-        QVERIFY(!w.mmConnect->isEnabled());
-        QVERIFY(w.mmDisconnect->isEnabled());
-        QVERIFY(w.mmCollection->menuAction()->isEnabled());
-        QVERIFY(w.mmOpenCollection->isEnabled());
-        QVERIFY(!w.mmCloseCollection->isEnabled());
-        QVERIFY(w.mmImportIssues->isEnabled());
-        QVERIFY(!w.mmBackups->menuAction()->isEnabled());
-        QVERIFY(!w.ToolBar->isEnabled());
+        Commands<TConnectionCommands>(w).ConnectionState(Action(w, "mmConnect"));
+        QCOMPARE(StatusPanel(w, 0)->text(), QStringLiteral("DataBase connected: YES"));
+        QVERIFY(!Action(w, "mmConnect")->isEnabled());
+        QVERIFY(Action(w, "mmDisconnect")->isEnabled());
+        QVERIFY(Menu(w, "mmCollection")->menuAction()->isEnabled());
+        QVERIFY(Action(w, "mmOpenCollection")->isEnabled());
+        QVERIFY(!Action(w, "mmCloseCollection")->isEnabled());
+        QVERIFY(Action(w, "mmImportIssues")->isEnabled());
+        QVERIFY(!Menu(w, "mmBackups")->menuAction()->isEnabled());
+        QVERIFY(!MainToolBar(w)->isEnabled());
         QCOMPARE(w.windowTitle(), QStringLiteral("Vendra"));
-        QCOMPARE(MenuTexts(w.mmAdmiralties), QStringList({"United Kingdom*", "Russia"}));
+        QCOMPARE(MenuTexts(Menu(w, "mmAdmiralties")), QStringList({"United Kingdom*", "Russia"}));
         QCOMPARE(w.GetAdmiralty(), QStringLiteral("UKHO"));
         QVERIFY(QFile::exists(fixture.Folder() + "default.backup.fdb"));
 
         // Choosing another admiralty without a collection only moves the mark.
-        w.mmAdmiralties->actions().at(1)->trigger();
-        QCOMPARE(MenuTexts(w.mmAdmiralties), QStringList({"United Kingdom", "Russia*"}));
+        Menu(w, "mmAdmiralties")->actions().at(1)->trigger();
+        QCOMPARE(MenuTexts(Menu(w, "mmAdmiralties")), QStringList({"United Kingdom", "Russia*"}));
         QCOMPARE(w.GetAdmiralty(), QStringLiteral("RU-UNiO"));
 
-        w.ConnectionState(w.mmDisconnect);
+        Commands<TConnectionCommands>(w).ConnectionState(Action(w, "mmDisconnect"));
         VerifyDisconnected(w);
         QCOMPARE(w.GetAdmiralty(), QString());
     }
@@ -136,7 +139,7 @@ private slots:
         TfrmMain w(fixture.Folder());
         std::exception_ptr failure;
         try {
-            w.ConnectionState(w.mmConnect);
+            Commands<TConnectionCommands>(w).ConnectionState(Action(w, "mmConnect"));
         } catch (...) {
             failure = std::current_exception();
         }
@@ -147,12 +150,13 @@ private slots:
         // What the event dispatch does with an escaping exception.
         TApplicationHook::Handle(&w, failure);
         QCOMPARE(dialogs.Messages.size(), 1);
-        QVERIFY2(dialogs.Messages.first().Text.contains("missing.fdb"), qPrintable(dialogs.Messages.first().Text));
+        QVERIFY2(dialogs.Messages.first().Text.contains("missing.fdb"),
+                 qPrintable(dialogs.Messages.first().Text));
         QCOMPARE(dialogs.Messages.first().Type, TMsgDlgType::mtError);
         QFile log(fixture.Folder() + "error.log");
         QVERIFY(log.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(log.readAll().constData()),
-                                                log.size() / 2);
+        const QString text = QString::fromUtf16(
+            reinterpret_cast<const char16_t*>(log.readAll().constData()), log.size() / 2);
         QVERIFY2(text.contains("[EDatabaseError]"), qPrintable(text));
         QVERIFY(text.endsWith(QChar(0x1E)));
     }
@@ -164,7 +168,9 @@ private slots:
             TfrmMain w(dir.path() + "/");
             QFAIL("the window was built without its settings");
         } catch (const TException& e) {
-            QCOMPARE(e.Message(), QStringLiteral("Config file [%1/database.ini] load are failed!").arg(dir.path()));
+            QCOMPARE(
+                e.Message(),
+                QStringLiteral("Config file [%1/database.ini] load are failed!").arg(dir.path()));
             QVERIFY(e.Previous());
         }
     }
@@ -174,7 +180,7 @@ private slots:
         TScriptedDialogs dialogs;
         TfrmMain w(fixture.Folder());
         dialogs.FileNames.enqueue(fixture.Folder() + "copy");
-        w.mmBackupDB->trigger();
+        Action(w, "mmBackupDB")->trigger();
         QCOMPARE(dialogs.FileDialogTitles, QStringList({"Select file to save..."}));
         QVERIFY(QDir(w.BackUpPath()).exists());
         QVERIFY(QFile::exists(fixture.Folder() + "copy.fbk"));
@@ -182,7 +188,7 @@ private slots:
         VerifyDisconnected(w);
 
         // Cancelled: nothing happens.
-        w.mmBackupDB->trigger();
+        Action(w, "mmBackupDB")->trigger();
         QCOMPARE(QDir(fixture.Folder()).entryList({"*.fbk"}).size(), 1);
     }
 
@@ -192,14 +198,14 @@ private slots:
         TfrmMain w(fixture.Folder());
         const QString chosen = fixture.Folder() + "chosen.fbk";
         QVERIFY(QFile::copy(TTestDatabase::TemplateFile(), chosen));
-        w.ConnectionState(w.mmConnect);
+        Commands<TConnectionCommands>(w).ConnectionState(Action(w, "mmConnect"));
         dialogs.FileNames.enqueue(chosen);
-        w.mmRestoreClick();
+        Commands<TConnectionCommands>(w).mmRestoreClick();
         QCOMPARE(dialogs.FileDialogTitles, QStringList({"Select database backup..."}));
         VerifyDisconnected(w);
         QVERIFY(QFile::exists(fixture.Database.Folder() + "/database.tmp"));
-        w.ConnectionState(w.mmConnect);
-        QCOMPARE(MenuTexts(w.mmAdmiralties), QStringList()); // the restored copy is empty
+        Commands<TConnectionCommands>(w).ConnectionState(Action(w, "mmConnect"));
+        QCOMPARE(MenuTexts(Menu(w, "mmAdmiralties")), QStringList()); // the restored copy is empty
     }
 
     void layoutSurvivesARestart() {
@@ -228,7 +234,8 @@ private slots:
             QFAIL("help opened without its file");
         } catch (const TException& e) {
             QVERIFY(e.Message().startsWith("Error code: 2. There was error opening the help file"));
-            QVERIFY(e.Message().endsWith("You need open file manully in the directory " + dir.path() + "/palvor.chm"));
+            QVERIFY(e.Message().endsWith("You need open file manully in the directory " +
+                                         dir.path() + "/palvor.chm"));
         }
     }
 

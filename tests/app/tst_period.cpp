@@ -1,9 +1,11 @@
 #include "TJournalWindowFixture.h"
 #include "TTestRegistry.h"
 
-#include "app/TPeriodPickerDlg.h"
+#include "TMainWindowParts.h"
 #include "app/TfrmMain.h"
+#include "collection/ui/TPeriodPickerDlg.h"
 #include "collection/ui/TfmSelectCollection.h"
+#include "journal/ui/TJournalCommands.h"
 #include "widgets/grid/TDataGrid.h"
 
 #include <QLabel>
@@ -16,7 +18,11 @@ namespace {
 
 // The period as "from week/year - to week/year".
 QString Text(const TTimePoint& from, const TTimePoint& to) {
-    return QStringLiteral("%1/%2-%3/%4").arg(from.Week()).arg(from.Year()).arg(to.Week()).arg(to.Year());
+    return QStringLiteral("%1/%2-%3/%4")
+        .arg(from.Week())
+        .arg(from.Year())
+        .arg(to.Week())
+        .arg(to.Year());
 }
 
 // Empties a spin box's text as a user would.
@@ -34,8 +40,8 @@ TModalScript::Step Pick(const QStringList& boxes, const QString& button) {
     return [boxes, button](QDialog* dialog) {
         auto* picker = qobject_cast<TPeriodPickerDlg*>(dialog);
         QVERIFY(picker);
-        const QList<QSpinBox*> edits = {picker->FromWeekEdit, picker->FromYearEdit, picker->ToWeekEdit,
-                                        picker->ToYearEdit};
+        const QList<QSpinBox*> edits = {picker->FromWeekEdit, picker->FromYearEdit,
+                                        picker->ToWeekEdit, picker->ToYearEdit};
         for (int i = 0; i < edits.size(); ++i) {
             if (boxes.at(i) == QStringLiteral("clear"))
                 ClearBox(edits.at(i));
@@ -56,7 +62,7 @@ TModalScript::Step Pick(const QStringList& boxes, const QString& button) {
 class TPeriodTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     // The ISO week number paired with the calendar year, never the ISO
     // week-numbering year.
     void getYearAndWeekNum_data() {
@@ -85,16 +91,26 @@ private slots:
         QTest::addColumn<int>("box"); // 0 from week, 1 from year, 2 to week, 3 to year
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("period");
-        QTest::newRow("from week") << 0 << "12" << "12/2016-20/2017";
-        QTest::newRow("from year") << 1 << "2014" << "10/2014-20/2017";
-        QTest::newRow("to week") << 2 << "3" << "10/2016-3/2017";
-        QTest::newRow("to year") << 3 << "2019" << "10/2016-20/2019";
-        QTest::newRow("empty") << 0 << "" << "10/2016-20/2017";
-        QTest::newRow("a lone minus") << 3 << "-" << "10/2016-20/2017";
-        QTest::newRow("a lone plus") << 2 << "+" << "10/2016-20/2017";
-        QTest::newRow("week outside any calendar") << 0 << "60" << "60/2016-20/2017";
-        QTest::newRow("week beyond its byte") << 2 << "300" << "10/2016-44/2017";
-        QTest::newRow("year beyond its word") << 1 << "70000" << "10/4464-20/2017";
+        QTest::newRow("from week") << 0 << "12"
+                                   << "12/2016-20/2017";
+        QTest::newRow("from year") << 1 << "2014"
+                                   << "10/2014-20/2017";
+        QTest::newRow("to week") << 2 << "3"
+                                 << "10/2016-3/2017";
+        QTest::newRow("to year") << 3 << "2019"
+                                 << "10/2016-20/2019";
+        QTest::newRow("empty") << 0 << ""
+                               << "10/2016-20/2017";
+        QTest::newRow("a lone minus") << 3 << "-"
+                                      << "10/2016-20/2017";
+        QTest::newRow("a lone plus") << 2 << "+"
+                                     << "10/2016-20/2017";
+        QTest::newRow("week outside any calendar") << 0 << "60"
+                                                   << "60/2016-20/2017";
+        QTest::newRow("week beyond its byte") << 2 << "300"
+                                              << "10/2016-44/2017";
+        QTest::newRow("year beyond its word") << 1 << "70000"
+                                              << "10/4464-20/2017";
     }
     void changeHandlers() {
         QFETCH(int, box);
@@ -104,10 +120,18 @@ private slots:
         dialog.From().SetTimePoint(10, 2016);
         dialog.To().SetTimePoint(20, 2017);
         switch (box) {
-        case 0: dialog.FromWeekEditChange(text); break;
-        case 1: dialog.FromYearEditChange(text); break;
-        case 2: dialog.ToWeekEditChange(text); break;
-        default: dialog.ToYearEditChange(text); break;
+        case 0:
+            dialog.FromWeekEditChange(text);
+            break;
+        case 1:
+            dialog.FromYearEditChange(text);
+            break;
+        case 2:
+            dialog.ToWeekEditChange(text);
+            break;
+        default:
+            dialog.ToYearEditChange(text);
+            break;
         }
         QCOMPARE(Text(dialog.From(), dialog.To()), period);
     }
@@ -119,13 +143,18 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("result");
         QTest::addColumn<QString>("period");
-        QTest::newRow("OK unchanged") << QStringList{"", "", "", ""} << "OK" << true << "10/2016-20/2017";
-        QTest::newRow("OK edited") << QStringList{"3", "2015", "7", ""} << "OK" << true << "3/2015-7/2017";
-        QTest::newRow("a cleared box keeps its value") << QStringList{"clear", "", "", "clear"} << "OK" << true
-                                                       << "10/2016-20/2017";
-        QTest::newRow("From after To") << QStringList{"10", "2016", "5", "2016"} << "OK" << true << "10/2016-5/2016";
-        QTest::newRow("Cancel") << QStringList{"3", "", "", ""} << "Cancel" << false << "3/2016-20/2017";
-        QTest::newRow("Escape") << QStringList{"", "", "", ""} << "Escape" << false << "10/2016-20/2017";
+        QTest::newRow("OK unchanged")
+            << QStringList{"", "", "", ""} << "OK" << true << "10/2016-20/2017";
+        QTest::newRow("OK edited")
+            << QStringList{"3", "2015", "7", ""} << "OK" << true << "3/2015-7/2017";
+        QTest::newRow("a cleared box keeps its value")
+            << QStringList{"clear", "", "", "clear"} << "OK" << true << "10/2016-20/2017";
+        QTest::newRow("From after To")
+            << QStringList{"10", "2016", "5", "2016"} << "OK" << true << "10/2016-5/2016";
+        QTest::newRow("Cancel") << QStringList{"3", "", "", ""} << "Cancel" << false
+                                << "3/2016-20/2017";
+        QTest::newRow("Escape") << QStringList{"", "", "", ""} << "Escape" << false
+                                << "10/2016-20/2017";
     }
     void execute() {
         QFETCH(QStringList, boxes);
@@ -140,7 +169,8 @@ private slots:
             auto* picker = qobject_cast<TPeriodPickerDlg*>(shown);
             QVERIFY(picker);
             QCOMPARE(picker->windowTitle(), QStringLiteral("Select period of notes..."));
-            for (QSpinBox* box : {picker->FromWeekEdit, picker->FromYearEdit, picker->ToWeekEdit, picker->ToYearEdit})
+            for (QSpinBox* box : {picker->FromWeekEdit, picker->FromYearEdit, picker->ToWeekEdit,
+                                  picker->ToYearEdit})
                 filled << box->text();
             Pick(boxes, button)(shown);
         }});
@@ -162,15 +192,17 @@ private slots:
         const QString before = "Period from 1/2016 to 52/2016";
         QTest::newRow("Cancel") << QStringList{"5", "2017", "", ""} << "Cancel" << before
                                 << QStringList{"C100|2016|marked in memory|white"};
-        QTest::newRow("OK unchanged reloads") << QStringList{"", "", "", ""} << "OK" << before
-                                              << QStringList{"C100|2016||white", "C200|2016||white"};
-        QTest::newRow("OK with another year") << QStringList{"", "2017", "", "2017"} << "OK"
-                                              << "Period from 1/2017 to 52/2017" << QStringList{"C100|2017||white"};
-        QTest::newRow("a cleared box keeps its value") << QStringList{"", "clear", "40", ""} << "OK"
-                                                       << "Period from 1/2016 to 40/2016"
-                                                       << QStringList{"C100|2016||white"};
-        QTest::newRow("From after To") << QStringList{"10", "", "5", ""} << "OK" << "Period from 10/2016 to 5/2016"
-                                       << QStringList();
+        QTest::newRow("OK unchanged reloads")
+            << QStringList{"", "", "", ""} << "OK" << before
+            << QStringList{"C100|2016||white", "C200|2016||white"};
+        QTest::newRow("OK with another year")
+            << QStringList{"", "2017", "", "2017"} << "OK"
+            << "Period from 1/2017 to 52/2017" << QStringList{"C100|2017||white"};
+        QTest::newRow("a cleared box keeps its value")
+            << QStringList{"", "clear", "40", ""} << "OK"
+            << "Period from 1/2016 to 40/2016" << QStringList{"C100|2016||white"};
+        QTest::newRow("From after To") << QStringList{"10", "", "5", ""} << "OK"
+                                       << "Period from 10/2016 to 5/2016" << QStringList();
     }
     void periodCommand() {
         QFETCH(QStringList, boxes);
@@ -195,15 +227,17 @@ private slots:
         w->Period().To().SetTimePoint(40, 2016);
         {
             TModalScript open({[](QDialog* dialog) {
-                QTest::mouseClick(qobject_cast<TfmSelectCollection*>(dialog)->OKBtn, Qt::LeftButton);
+                QTest::mouseClick(qobject_cast<TfmSelectCollection*>(dialog)->OKBtn,
+                                  Qt::LeftButton);
             }});
-            w->mmOpenCollection->trigger();
+            Action(*w, "mmOpenCollection")->trigger();
         }
         QCOMPARE(JournalRows(*w), QStringList({"C100|2016||white"}));
         // The period's end is moved without a reload, and the journal rows
         // are marked in memory: a reload shows C200 and drops the mark.
         w->Period().To().SetWeek(52);
-        w->SetCorrectedToInView(QStringLiteral("C100"), QStringLiteral("marked in memory"));
+        Commands<TJournalCommands>(*w).SetCorrectedToInView(QStringLiteral("C100"),
+                                                            QStringLiteral("marked in memory"));
         w->UpdateView();
 
         TModalScript script({[&](QDialog* dialog) {
@@ -213,17 +247,18 @@ private slots:
             QCOMPARE(picker->ToWeekEdit->value(), 52);
             Pick(boxes, button)(dialog);
         }});
-        w->tbPeriod->trigger();
+        Action(*w, "tbPeriod")->trigger();
         QCOMPARE(script.Unexpected, QStringList());
         QCOMPARE(script.Left(), 0);
-        QCOMPARE(w->StatusPanels[2]->text(), status);
-        QCOMPARE(QStringLiteral("Period from ") + Text(w->Period().From(), w->Period().To()).replace('-', " to "),
+        QCOMPARE(StatusPanel(*w, 2)->text(), status);
+        QCOMPARE(QStringLiteral("Period from ") +
+                     Text(w->Period().From(), w->Period().To()).replace('-', " to "),
                  status);
         QCOMPARE(JournalRows(*w), rows);
         QCOMPARE(w->Grid().model()->rowCount(), rows.size());
         QVERIFY(w->IsJournalOpen());
         QVERIFY(w->Grid().isEnabled());
-        QVERIFY(w->tbPeriod->isEnabled());
+        QVERIFY(Action(*w, "tbPeriod")->isEnabled());
     }
 };
 

@@ -8,7 +8,7 @@
 
 class TSingleInstanceTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void secondCopyIsRefusedUntilTheFirstEnds() {
         QTemporaryDir dir;
         auto first = std::make_unique<TSingleInstance>("Ostrel.Palvor.Execution", dir.path());

@@ -2,7 +2,9 @@
 // and restore on a real database file (exit 0), and failures (exit 1 with
 // the chain of messages on standard error, outermost first).
 
+#include "TCliRun.h"
 #include "TTestDatabase.h"
+#include "TTestFiles.h"
 #include "TTestRegistry.h"
 
 #include "cli/TBackupCommands.h"
@@ -19,18 +21,6 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-bool WriteFile(const QString& fileName, const QByteArray& bytes) {
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
 bool OpensAsDatabase(const QString& fileName) {
     TDatabase db;
     db.DBName = fileName;
@@ -46,42 +36,26 @@ bool OpensAsDatabase(const QString& fileName) {
     return connected;
 }
 
-struct TRun {
-    int Status = -1;
-    QString Out;
-    QString Err;
-    QStringList ErrLines() const { return Err.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
-};
-
-TRun RunCli(const QString& programFolder, const QStringList& arguments) {
-    TRun run;
-    QTextStream out(&run.Out);
-    QTextStream err(&run.Err);
-    run.Status = TCliApplication(programFolder, out, err).Run(arguments);
-    out.flush();
-    err.flush();
-    return run;
-}
-
 // Where a command runs: a program folder with a database.ini, a real
 // database file, and a folder for backups and chosen copies. Placeholders
 // in arguments and expected texts: %P program folder, %D database file,
 // %M a database file that does not exist, %F a file in the work folder.
 class TSetup {
-public:
-    TSetup() {
-        FDbFile = FDb.FileName();
-    }
+  public:
+    TSetup() { FDbFile = FDb.FileName(); }
     QString ProgramFolder() const { return FProgram.path() + QLatin1Char('/'); }
     QString DbFile() const { return FDbFile; }
     QString DbFolder() const { return FDb.Folder() + QLatin1Char('/'); }
     QString Missing() const { return FWork.path() + QStringLiteral("/absent/database.fdb"); }
     QString WorkFile() const { return FWork.path() + QStringLiteral("/copy 2016-09-27.fbk"); }
     void UseDatabaseFolderAsProgramFolder() { FProgramOverride = DbFolder(); }
-    QString Folder() const { return FProgramOverride.isEmpty() ? ProgramFolder() : FProgramOverride; }
+    QString Folder() const {
+        return FProgramOverride.isEmpty() ? ProgramFolder() : FProgramOverride;
+    }
 
     bool WriteSettings(const QByteArray& text) const {
-        return WriteFile(Folder() + QStringLiteral("database.ini"), Expand(QString::fromUtf8(text)).toUtf8());
+        return WriteFile(Folder() + QStringLiteral("database.ini"),
+                         Expand(QString::fromUtf8(text)).toUtf8());
     }
     QString Expand(QString text) const {
         return text.replace(QStringLiteral("%P"), Folder())
@@ -96,7 +70,7 @@ public:
         return expanded;
     }
 
-private:
+  private:
     TTestDatabase FDb;
     QTemporaryDir FProgram;
     QTemporaryDir FWork;
@@ -109,7 +83,7 @@ private:
 class TCliTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase() { TBackupCommands::Register(); }
 
     // Wrong usage: exit 2, the usage text on standard error, nothing run.
@@ -117,12 +91,15 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
 
         QTest::newRow("no arguments") << QStringList();
-        QTest::newRow("option without command") << QStringList{QStringLiteral("--db"), QStringLiteral("%D")};
+        QTest::newRow("option without command")
+            << QStringList{QStringLiteral("--db"), QStringLiteral("%D")};
         QTest::newRow("--db without its value") << QStringList{QStringLiteral("--db")};
-        QTest::newRow("unknown command") << QStringList{QStringLiteral("frobnicate"), QStringLiteral("%F")};
-        QTest::newRow("unknown option")
-            << QStringList{QStringLiteral("--verbose"), QStringLiteral("backup"), QStringLiteral("%F")};
-        QTest::newRow("command in capitals") << QStringList{QStringLiteral("BACKUP"), QStringLiteral("%F")};
+        QTest::newRow("unknown command")
+            << QStringList{QStringLiteral("frobnicate"), QStringLiteral("%F")};
+        QTest::newRow("unknown option") << QStringList{
+            QStringLiteral("--verbose"), QStringLiteral("backup"), QStringLiteral("%F")};
+        QTest::newRow("command in capitals")
+            << QStringList{QStringLiteral("BACKUP"), QStringLiteral("%F")};
         QTest::newRow("backup without FILE") << QStringList{QStringLiteral("backup")};
         QTest::newRow("backup with two files")
             << QStringList{QStringLiteral("backup"), QStringLiteral("%F"), QStringLiteral("%F.2")};
@@ -140,7 +117,8 @@ private slots:
         const TRun run = RunCli(setup.Folder(), setup.Expand(arguments));
 
         QCOMPARE(run.Status, 2);
-        QVERIFY2(run.Err.contains(QStringLiteral("Usage: vendra-cli [--db DATABASE] COMMAND [ARGUMENTS]")),
+        QVERIFY2(run.Err.contains(
+                     QStringLiteral("Usage: vendra-cli [--db DATABASE] COMMAND [ARGUMENTS]")),
                  qPrintable(run.Err));
         QCOMPARE(run.Out, QString());
         QVERIFY(ReadAll(setup.DbFile()) == dbBefore);
@@ -168,8 +146,8 @@ private slots:
                            QStringLiteral("%F")};
         QTest::newRow("bare --db completed with the program folder")
             << QByteArray("[DATABASE]\nDBName=%M\n") << true
-            << QStringList{QStringLiteral("--db"), QStringLiteral("database.fdb"), QStringLiteral("backup"),
-                           QStringLiteral("%F")};
+            << QStringList{QStringLiteral("--db"), QStringLiteral("database.fdb"),
+                           QStringLiteral("backup"), QStringLiteral("%F")};
     }
     void backup() {
         QFETCH(QByteArray, settings);
@@ -201,7 +179,8 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
 
         QTest::newRow("DBName in the settings")
-            << QByteArray("[DATABASE]\nDBName=%D\n") << QStringList{QStringLiteral("restore"), QStringLiteral("%F")};
+            << QByteArray("[DATABASE]\nDBName=%D\n")
+            << QStringList{QStringLiteral("restore"), QStringLiteral("%F")};
         QTest::newRow("--db replaces DBName")
             << QByteArray("[DATABASE]\nDBName=%M\n")
             << QStringList{QStringLiteral("--db"), QStringLiteral("%D"), QStringLiteral("restore"),
@@ -242,8 +221,8 @@ private slots:
         QTest::newRow("restore from a missing file")
             << text << QByteArray("[DATABASE]\nDBName=%D\n")
             << QStringList{QStringLiteral("restore"), QStringLiteral("%F")}
-            << QStringLiteral("Database restore failed! The previous database file %D is put back.") << 2
-            << QStringLiteral("%F");
+            << QStringLiteral("Database restore failed! The previous database file %D is put back.")
+            << 2 << QStringLiteral("%F");
         QTest::newRow("restore with --db to a missing database")
             << text << QByteArray("[DATABASE]\nDBName=%D\n")
             << QStringList{QStringLiteral("--db"), QStringLiteral("%M"), QStringLiteral("restore"),
@@ -255,13 +234,15 @@ private slots:
                            QStringLiteral("%F")}
             << QString() << 0 << QStringLiteral("%M");
         QTest::newRow("database.ini is a folder")
-            << QStringLiteral("folder") << QByteArray() << QStringList{QStringLiteral("backup"), QStringLiteral("%F")}
+            << QStringLiteral("folder") << QByteArray()
+            << QStringList{QStringLiteral("backup"), QStringLiteral("%F")}
             << QStringLiteral("Config file [%Pdatabase.ini] load are failed!") << 2
             << QStringLiteral("%Pdatabase.ini");
         QTest::newRow("invalid SQL dialect")
             << text << QByteArray("[DATABASE]\nDBName=%D\nSQLDialect=7\n")
             << QStringList{QStringLiteral("restore"), QStringLiteral("%F")}
-            << QStringLiteral("Config file [%Pdatabase.ini] load are failed!") << 2 << QStringLiteral("7");
+            << QStringLiteral("Config file [%Pdatabase.ini] load are failed!") << 2
+            << QStringLiteral("7");
     }
     void failure() {
         QFETCH(QString, settingsKind);
@@ -288,8 +269,10 @@ private slots:
         QVERIFY(run.Err.endsWith(QLatin1Char('\n')));
         if (!firstLine.isNull())
             QCOMPARE(errLines.first(), setup.Expand(firstLine));
-        const QStringList named = firstLine.isNull() || lines == 1 ? errLines.mid(0, 1) : errLines.mid(1);
-        QVERIFY2(named.join(QLatin1Char('\n')).contains(setup.Expand(mentions)), qPrintable(run.Err));
+        const QStringList named =
+            firstLine.isNull() || lines == 1 ? errLines.mid(0, 1) : errLines.mid(1);
+        QVERIFY2(named.join(QLatin1Char('\n')).contains(setup.Expand(mentions)),
+                 qPrintable(run.Err));
         QVERIFY2(!run.Err.contains(QStringLiteral("Usage:")), qPrintable(run.Err));
         // The database file is as it was, and nothing was copied.
         QVERIFY(ReadAll(setup.DbFile()) == database);

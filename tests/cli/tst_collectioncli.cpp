@@ -2,7 +2,9 @@
 // "collection list", "collection export" and "collection import", their
 // failures (exit 1, the chain on standard error) and wrong usage (exit 2).
 
-#include "../collection/TCollectionDbFixture.h"
+#include "TCliRun.h"
+#include "TCollectionDbFixture.h"
+#include "TTestFiles.h"
 #include "TTestRegistry.h"
 
 #include "cli/TCliApplication.h"
@@ -16,32 +18,6 @@
 
 namespace {
 
-struct TRun {
-    int Status = -1;
-    QString Out;
-    QString Err;
-};
-
-TRun RunCli(const QString& programFolder, const QStringList& arguments) {
-    TRun run;
-    QTextStream out(&run.Out);
-    QTextStream err(&run.Err);
-    run.Status = TCliApplication(programFolder, out, err).Run(arguments);
-    out.flush();
-    err.flush();
-    return run;
-}
-
-QByteArray ReadAll(const QString& fileName) {
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool WriteFile(const QString& fileName, const QByteArray& bytes) {
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
 const QByteArray kDeclaration = "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\r\n";
 
 // "A" ("Collection A") with C1 (edition, corrected to N1) and C2; "T" whose
@@ -50,9 +26,11 @@ const QByteArray kDeclaration = "<?xml version=\"1.0\" encoding=\"Windows-1251\"
 void Seed(TCollectionDbFixture& fixture) {
     fixture.Journal.OnBoard("A", "C1", "E1-20150601", "N1");
     fixture.Journal.OnBoard("A", "C2", "");
-    fixture.Execute({QStringLiteral("INSERT INTO COLLECTIONS (ID, CAPTION) VALUES ('EMPTY', 'Nothing')"),
-                     QStringLiteral("INSERT INTO COLLECTIONS (ID, CAPTION) VALUES ('T', 'Tab' || ASCII_CHAR(9) || "
-                                    "'and' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'line')")});
+    fixture.Execute(
+        {QStringLiteral("INSERT INTO COLLECTIONS (ID, CAPTION) VALUES ('EMPTY', 'Nothing')"),
+         QStringLiteral(
+             "INSERT INTO COLLECTIONS (ID, CAPTION) VALUES ('T', 'Tab' || ASCII_CHAR(9) || "
+             "'and' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'line')")});
     fixture.Db().Close();
 }
 
@@ -61,7 +39,7 @@ void Seed(TCollectionDbFixture& fixture) {
 class TCollectionCliTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase() { TCollectionCommands::Register(); }
 
     // "collection list": ID, a tab, CAPTION, one collection a line, breaks
@@ -95,17 +73,27 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
 
         QTest::newRow("collection without charts, name without extension")
-            << "EMPTY" << "empty" << 0 << "Collection \"Nothing\" successful exported!\n" << "" << "empty.xml"
-            << kDeclaration + "<collection><identifier>EMPTY</identifier><caption>Nothing</caption><charts/></collection>";
+            << "EMPTY"
+            << "empty" << 0 << "Collection \"Nothing\" successful exported!\n"
+            << ""
+            << "empty.xml"
+            << kDeclaration + "<collection><identifier>EMPTY</identifier><caption>Nothing</"
+                              "caption><charts/></collection>";
         QTest::newRow("collection with charts")
-            << "A" << "a.xml" << 0 << "Collection \"Collection A\" successful exported!\n" << "" << "a.xml"
-            << kDeclaration + "<collection><identifier>A</identifier><caption>Collection A</caption><charts>"
-                              "<chart id=\"C1\" number=\"1\" correctedto=\"N1\" edition=\"E1-20150601\"/>"
-                              "<chart id=\"C2\" number=\"2\" correctedto=\"\" edition=\"\"/></charts></collection>";
-        QTest::newRow("unknown identifier")
-            << "NOPE" << "nope.xml" << 1 << ""
-            << "Loading collection from db failed!\nThere is no collection with the identifier \"NOPE\".\n" << ""
-            << QByteArray();
+            << "A"
+            << "a.xml" << 0 << "Collection \"Collection A\" successful exported!\n"
+            << ""
+            << "a.xml"
+            << kDeclaration +
+                   "<collection><identifier>A</identifier><caption>Collection A</caption><charts>"
+                   "<chart id=\"C1\" number=\"1\" correctedto=\"N1\" edition=\"E1-20150601\"/>"
+                   "<chart id=\"C2\" number=\"2\" correctedto=\"\" "
+                   "edition=\"\"/></charts></collection>";
+        QTest::newRow("unknown identifier") << "NOPE"
+                                            << "nope.xml" << 1 << ""
+                                            << "Loading collection from db failed!\nThere is no "
+                                               "collection with the identifier \"NOPE\".\n"
+                                            << "" << QByteArray();
     }
     void exportCollection() {
         QFETCH(QString, id);
@@ -120,8 +108,9 @@ private slots:
         Seed(fixture);
         QTemporaryDir target;
 
-        const TRun run = RunCli(program.path() + QLatin1Char('/'), {"--db", fixture.Database.FileName(), "collection",
-                                                                    "export", id, target.filePath(name)});
+        const TRun run = RunCli(program.path() + QLatin1Char('/'),
+                                {"--db", fixture.Database.FileName(), "collection", "export", id,
+                                 target.filePath(name)});
 
         QCOMPARE(run.Status, status);
         QCOMPARE(run.Out, out);
@@ -142,14 +131,18 @@ private slots:
         QTest::addColumn<QStringList>("refs");
 
         QTest::newRow("merged")
-            << kDeclaration + "<collection><identifier>A</identifier><caption>Collection A</caption><charts>"
-                              "<chart id=\"C3\" number=\"3\" correctedto=\"\" edition=\"E3\"/></charts></collection>"
-            << 0 << "Collection successful imported!\n" << ""
-            << QStringList{"C1/E1-20150601/N1", "C2/<null>/<null>", "C3/E3/<null>"};
+            << kDeclaration +
+                   "<collection><identifier>A</identifier><caption>Collection A</caption><charts>"
+                   "<chart id=\"C3\" number=\"3\" correctedto=\"\" "
+                   "edition=\"E3\"/></charts></collection>"
+            << 0 << "Collection successful imported!\n"
+            << "" << QStringList{"C1/E1-20150601/N1", "C2/<null>/<null>", "C3/E3/<null>"};
         QTest::newRow("chart without an attribute")
-            << QByteArray("<collection><identifier>A</identifier><caption/><charts><chart id=\"C3\"/></charts>"
+            << QByteArray("<collection><identifier>A</identifier><caption/><charts><chart "
+                          "id=\"C3\"/></charts>"
                           "</collection>")
-            << 1 << "" << "XML structure are wrong!\nChart node 1 has no \"correctedto\" attribute.\n"
+            << 1 << ""
+            << "XML structure are wrong!\nChart node 1 has no \"correctedto\" attribute.\n"
             << QStringList{"C1/E1-20150601/N1", "C2/<null>/<null>"};
     }
     void importCollection() {
@@ -165,7 +158,8 @@ private slots:
         QVERIFY(WriteFile(file, bytes));
 
         const TRun run =
-            RunCli(program.path() + QLatin1Char('/'), {"--db", fixture.Database.FileName(), "collection", "import", file});
+            RunCli(program.path() + QLatin1Char('/'),
+                   {"--db", fixture.Database.FileName(), "collection", "import", file});
 
         QCOMPARE(run.Status, status);
         QCOMPARE(run.Out, out);
@@ -180,7 +174,8 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
 
         QTest::newRow("export without file") << QStringList{"collection", "export", "A"};
-        QTest::newRow("export with three arguments") << QStringList{"collection", "export", "A", "a.xml", "b.xml"};
+        QTest::newRow("export with three arguments")
+            << QStringList{"collection", "export", "A", "a.xml", "b.xml"};
         QTest::newRow("import without file") << QStringList{"collection", "import"};
         QTest::newRow("list with an argument") << QStringList{"collection", "list", "A"};
         QTest::newRow("unknown option") << QStringList{"collection", "list", "--all"};
@@ -194,8 +189,9 @@ private slots:
 
         QCOMPARE(run.Status, 2);
         QCOMPARE(run.Out, QString());
-        for (const char* line : {"Usage: vendra-cli [--db DATABASE] COMMAND [ARGUMENTS]", "  collection list ",
-                                 "  collection export ID FILE\n", "  collection import FILE\n"})
+        for (const char* line :
+             {"Usage: vendra-cli [--db DATABASE] COMMAND [ARGUMENTS]", "  collection list ",
+              "  collection export ID FILE\n", "  collection import FILE\n"})
             QVERIFY2(run.Err.contains(QLatin1String(line)), qPrintable(run.Err));
     }
 };

@@ -2,6 +2,7 @@
 // in-process on real database files: "package info", "package import",
 // "package export" and "issues".
 
+#include "TCliRun.h"
 #include "TTestDatabase.h"
 #include "TTestRegistry.h"
 
@@ -23,24 +24,6 @@
 #include <algorithm>
 
 namespace {
-
-struct TRun {
-    int Status = -1;
-    QString Out;
-    QString Err;
-    QStringList OutLines() const { return Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
-    QStringList ErrLines() const { return Err.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
-};
-
-TRun RunCli(const QString& programFolder, const QStringList& arguments) {
-    TRun run;
-    QTextStream out(&run.Out);
-    QTextStream err(&run.Err);
-    run.Status = TCliApplication(programFolder, out, err).Run(arguments);
-    out.flush();
-    err.flush();
-    return run;
-}
 
 // A small catalogue and NtM history of several admiralties, kept as plain
 // rows so that a test can say which rows an export must carry.
@@ -87,11 +70,14 @@ TWorld MakeWorld(const QStringList& admiralties) {
             world.Folios.append({QStringLiteral("F%1-%2").arg(f).arg(tag), adm});
         for (int c = 1; c <= 6; ++c) {
             const QString chart = QStringLiteral("C%1-%2").arg(c).arg(tag);
-            world.Charts.append({chart, QStringLiteral("F%1-%2").arg(1 + c % 2).arg(tag), adm, c == 6});
+            world.Charts.append(
+                {chart, QStringLiteral("F%1-%2").arg(1 + c % 2).arg(tag), adm, c == 6});
             world.Editions.append({QStringLiteral("E1-%1").arg(chart), chart, QDate(2010, 1, c)});
         }
-        world.Editions.append({QStringLiteral("E2-C2-%1").arg(tag), QStringLiteral("C2-%1").arg(tag), QDate(2016, 2, 10)});
-        world.Editions.append({QStringLiteral("E2-C3-%1").arg(tag), QStringLiteral("C3-%1").arg(tag), QDate(2016, 1, 2)});
+        world.Editions.append({QStringLiteral("E2-C2-%1").arg(tag),
+                               QStringLiteral("C2-%1").arg(tag), QDate(2016, 2, 10)});
+        world.Editions.append({QStringLiteral("E2-C3-%1").arg(tag),
+                               QStringLiteral("C3-%1").arg(tag), QDate(2016, 1, 2)});
         QList<QPair<int, int>> weeks;
         for (int w = 50; w <= 52; ++w)
             weeks.append({w, 2015});
@@ -201,12 +187,16 @@ void ImportWorld(TDatabase& db, const TWorld& world) {
 
 // Week keys as the database compares them: year * 100 + week, the week of a
 // date being its ISO week within its calendar year.
-int Key(int week, int year) { return year * 100 + week; }
-int Key(const QDate& date) { return date.year() * 100 + date.weekNumber(); }
+int Key(int week, int year) {
+    return year * 100 + week;
+}
+int Key(const QDate& date) {
+    return date.year() * 100 + date.weekNumber();
+}
 
 // The identifiers each table of an export must hold.
-QMap<QString, QStringList> ExpectedExport(const TWorld& world, const QStringList& admiralties, int from, int to,
-                                          bool fullCatalog) {
+QMap<QString, QStringList> ExpectedExport(const TWorld& world, const QStringList& admiralties,
+                                          int from, int to, bool fullCatalog) {
     QMap<QString, QStringList> ids;
     for (const QString& id : world.Admiralties)
         if (admiralties.contains(id))
@@ -238,7 +228,8 @@ QMap<QString, QStringList> ExpectedExport(const TWorld& world, const QStringList
             newEdition << edition.Chart;
     for (const TWorld::TChart& chart : world.Charts)
         if (admiralties.contains(chart.Admiralty) &&
-            (fullCatalog || chart.Terminated || newEdition.contains(chart.Id) || referenced.contains(chart.Id))) {
+            (fullCatalog || chart.Terminated || newEdition.contains(chart.Id) ||
+             referenced.contains(chart.Id))) {
             charts << chart.Id;
             ids[QStringLiteral("CHARTS")] << chart.Id;
         }
@@ -285,8 +276,9 @@ qint64 CountRows(const QString& dbFile, const QString& table) {
     return count;
 }
 
-const QStringList kTables = {QStringLiteral("ADMIRALTIES"), QStringLiteral("FOLIOS"),  QStringLiteral("CHARTS"),
-                             QStringLiteral("EDITIONS"),    QStringLiteral("ISSUES"),  QStringLiteral("NOTES"),
+const QStringList kTables = {QStringLiteral("ADMIRALTIES"), QStringLiteral("FOLIOS"),
+                             QStringLiteral("CHARTS"),      QStringLiteral("EDITIONS"),
+                             QStringLiteral("ISSUES"),      QStringLiteral("NOTES"),
                              QStringLiteral("NOTE_REFS")};
 
 } // namespace
@@ -294,7 +286,7 @@ const QStringList kTables = {QStringLiteral("ADMIRALTIES"), QStringLiteral("FOLI
 class TPackageCliTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase() {
         TBackupCommands::Register();
         TPackageCommands::Register();
@@ -311,16 +303,19 @@ private slots:
         QTest::newRow("two admiralties, filters on both sides")
             << QStringList{QStringLiteral("UKHO"), QStringLiteral("NOAA")}
             << QStringList{QStringLiteral("DELETE FROM NOTE_REFS WHERE 1 = 0")}
-            << QStringList{QStringLiteral("SELECT 1 FROM RDB$DATABASE"), QStringLiteral("SELECT 2 FROM RDB$DATABASE")}
-            << QStringList{QStringLiteral("Pre-filter count: 1"), QStringLiteral("Post-filter count: 2"),
-                           QStringLiteral("Admiralties: Office UKHO; Office NOAA; "),
-                           QStringLiteral("Issues: 50/2015; 50/2015; 51/2015; 51/2015; 52/2015; 52/2015; "
-                                          "1/2016; 1/2016; 2/2016; 2/2016; 3/2016; 3/2016; 4/2016; 4/2016; "
-                                          "5/2016; 5/2016; 6/2016; 6/2016; ")};
-        QTest::newRow("empty package") << QStringList() << QStringList() << QStringList()
-                                       << QStringList{QStringLiteral("Pre-filter count: 0"),
-                                                      QStringLiteral("Post-filter count: 0"),
-                                                      QStringLiteral("Admiralties: "), QStringLiteral("Issues: ")};
+            << QStringList{QStringLiteral("SELECT 1 FROM RDB$DATABASE"),
+                           QStringLiteral("SELECT 2 FROM RDB$DATABASE")}
+            << QStringList{
+                   QStringLiteral("Pre-filter count: 1"), QStringLiteral("Post-filter count: 2"),
+                   QStringLiteral("Admiralties: Office UKHO; Office NOAA; "),
+                   QStringLiteral("Issues: 50/2015; 50/2015; 51/2015; 51/2015; 52/2015; 52/2015; "
+                                  "1/2016; 1/2016; 2/2016; 2/2016; 3/2016; 3/2016; 4/2016; 4/2016; "
+                                  "5/2016; 5/2016; 6/2016; 6/2016; ")};
+        QTest::newRow("empty package")
+            << QStringList() << QStringList() << QStringList()
+            << QStringList{QStringLiteral("Pre-filter count: 0"),
+                           QStringLiteral("Post-filter count: 0"), QStringLiteral("Admiralties: "),
+                           QStringLiteral("Issues: ")};
     }
     void info() {
         QFETCH(QStringList, admiralties);
@@ -341,8 +336,9 @@ private slots:
 
         QVERIFY2(run.Status == 0, qPrintable(run.Err));
         QCOMPARE(run.Err, QString());
-        const QList<qsizetype> counts = {world.Admiralties.size(), world.Folios.size(), world.Charts.size(),
-                                         world.Editions.size(),    world.Issues.size(),  world.Notes.size(),
+        const QList<qsizetype> counts = {world.Admiralties.size(), world.Folios.size(),
+                                         world.Charts.size(),      world.Editions.size(),
+                                         world.Issues.size(),      world.Notes.size(),
                                          world.Refs.size()};
         QStringList expected = summary;
         for (int i = 0; i < kTables.size(); ++i)
@@ -378,7 +374,8 @@ private slots:
 
         QTest::newRow("plain") << QStringList() << QStringList() << true;
         QTest::newRow("pre-filter removes a stored issue")
-            << QStringList{QStringLiteral("DELETE FROM ISSUES WHERE ID = 'STORED'")} << QStringList() << true;
+            << QStringList{QStringLiteral("DELETE FROM ISSUES WHERE ID = 'STORED'")}
+            << QStringList() << true;
         QTest::newRow("post-filter on a missing table")
             << QStringList() << QStringList{QStringLiteral("DELETE FROM NO_SUCH_TABLE")} << false;
     }
@@ -391,9 +388,10 @@ private slots:
         {
             TDatabase& connection = db.Database();
             connection.WriteTransaction().StartTransaction();
-            TQuery insert(connection, connection.WriteTransaction(),
-                          QStringLiteral("INSERT INTO ISSUES (ID, NUMBER, \"YEAR\", ADMIRALTY, VISIBLE) "
-                                         "VALUES ('STORED', 7, 2014, 'UKHO', 1)"));
+            TQuery insert(
+                connection, connection.WriteTransaction(),
+                QStringLiteral("INSERT INTO ISSUES (ID, NUMBER, \"YEAR\", ADMIRALTY, VISIBLE) "
+                               "VALUES ('STORED', 7, 2014, 'UKHO', 1)"));
             insert.ExecQuery();
             connection.WriteTransaction().Commit();
             connection.Close();
@@ -406,17 +404,18 @@ private slots:
         const QString file = program.filePath(QStringLiteral("import.jep"));
         package.SaveToFile(file);
 
-        const TRun run = RunCli(program.path() + QLatin1Char('/'), {QStringLiteral("--db"), db.FileName(),
-                                                                    QStringLiteral("package"),
-                                                                    QStringLiteral("import"), file});
+        const TRun run = RunCli(program.path() + QLatin1Char('/'),
+                                {QStringLiteral("--db"), db.FileName(), QStringLiteral("package"),
+                                 QStringLiteral("import"), file});
 
         const qsizetype stored = preFilters.isEmpty() || !succeeds ? 1 : 0;
         if (succeeds) {
             QVERIFY2(run.Status == 0, qPrintable(run.Err));
             QCOMPARE(run.Out, QStringLiteral("Package successful loaded to database!\n"));
-            const QList<qsizetype> counts = {world.Admiralties.size(), world.Folios.size(), world.Charts.size(),
-                                             world.Editions.size(),    world.Issues.size() + stored,
-                                             world.Notes.size(),       world.Refs.size()};
+            const QList<qsizetype> counts = {
+                world.Admiralties.size(), world.Folios.size(),          world.Charts.size(),
+                world.Editions.size(),    world.Issues.size() + stored, world.Notes.size(),
+                world.Refs.size()};
             for (int i = 0; i < kTables.size(); ++i)
                 QCOMPARE(CountRows(db.FileName(), kTables.at(i)), qint64(counts.at(i)));
         } else {
@@ -424,7 +423,8 @@ private slots:
             QCOMPARE(run.Out, QString());
             QCOMPARE(run.ErrLines().value(0), QStringLiteral("Import to database failed!"));
             for (const QString& table : kTables)
-                QCOMPARE(CountRows(db.FileName(), table), qint64(table == QLatin1String("ISSUES") ? stored : 0));
+                QCOMPARE(CountRows(db.FileName(), table),
+                         qint64(table == QLatin1String("ISSUES") ? stored : 0));
         }
     }
 
@@ -444,15 +444,20 @@ private slots:
         QTest::newRow("two admiralties, full catalogue")
             << two << QStringLiteral("2/2016") << QStringLiteral("4/2016") << true;
         QTest::newRow("one admiralty across the year end")
-            << QStringList{QStringLiteral("NOAA")} << QStringLiteral("51/2015") << QStringLiteral("1/2016") << false;
+            << QStringList{QStringLiteral("NOAA")} << QStringLiteral("51/2015")
+            << QStringLiteral("1/2016") << false;
         QTest::newRow("week of a new edition")
-            << QStringList{QStringLiteral("UKHO")} << QStringLiteral("6/2016") << QStringLiteral("6/2016") << false;
+            << QStringList{QStringLiteral("UKHO")} << QStringLiteral("6/2016")
+            << QStringLiteral("6/2016") << false;
         QTest::newRow("admiralty not stored, full catalogue")
-            << QStringList{QStringLiteral("NONE")} << QStringLiteral("1/2016") << QStringLiteral("6/2016") << true;
+            << QStringList{QStringLiteral("NONE")} << QStringLiteral("1/2016")
+            << QStringLiteral("6/2016") << true;
         QTest::newRow("admiralty not stored, period")
-            << QStringList{QStringLiteral("NONE")} << QStringLiteral("1/2016") << QStringLiteral("6/2016") << false;
+            << QStringList{QStringLiteral("NONE")} << QStringLiteral("1/2016")
+            << QStringLiteral("6/2016") << false;
         QTest::newRow("edition of 2 January in week 53 of its year")
-            << QStringList{QStringLiteral("NOAA")} << QStringLiteral("7/2016") << QStringLiteral("53/2016") << false;
+            << QStringList{QStringLiteral("NOAA")} << QStringLiteral("7/2016")
+            << QStringLiteral("53/2016") << false;
     }
     void exportPackage() {
         QFETCH(QStringList, admiralties);
@@ -461,7 +466,8 @@ private slots:
         QFETCH(bool, fullCatalog);
         QTemporaryDir program;
         TTestDatabase db;
-        const TWorld world = MakeWorld({QStringLiteral("UKHO"), QStringLiteral("NOAA"), QStringLiteral("IT'S")});
+        const TWorld world =
+            MakeWorld({QStringLiteral("UKHO"), QStringLiteral("NOAA"), QStringLiteral("IT'S")});
         ImportWorld(db.Database(), world);
         db.Database().Close();
         const QString file = program.filePath(QStringLiteral("export.jep"));
@@ -478,9 +484,11 @@ private slots:
         QVERIFY2(run.Status == 0, qPrintable(run.Err));
         QCOMPARE(run.Err, QString());
         const auto week = [](const QString& text) {
-            return Key(text.section(QLatin1Char('/'), 0, 0).toInt(), text.section(QLatin1Char('/'), 1).toInt());
+            return Key(text.section(QLatin1Char('/'), 0, 0).toInt(),
+                       text.section(QLatin1Char('/'), 1).toInt());
         };
-        const QMap<QString, QStringList> expected = ExpectedExport(world, admiralties, week(from), week(to), fullCatalog);
+        const QMap<QString, QStringList> expected =
+            ExpectedExport(world, admiralties, week(from), week(to), fullCatalog);
         TJEPackage exported;
         exported.LoadFromFile(file);
         QCOMPARE(PackageIds(exported), expected);
@@ -495,7 +503,8 @@ private slots:
     void exportWrongUsage_data() {
         QTest::addColumn<QStringList>("options");
 
-        const QString a = QStringLiteral("--admiralty"), f = QStringLiteral("--from"), t = QStringLiteral("--to");
+        const QString a = QStringLiteral("--admiralty"), f = QStringLiteral("--from"),
+                      t = QStringLiteral("--to");
         QTest::newRow("dash instead of slash") << QStringList{a, "UKHO", f, "5-2016", t, "6/2016"};
         QTest::newRow("year first") << QStringList{a, "UKHO", f, "5/2016", t, "2016/6"};
         QTest::newRow("week 55") << QStringList{a, "UKHO", f, "55/2016", t, "6/2016"};
@@ -511,13 +520,15 @@ private slots:
         TTestDatabase db;
         const QString file = program.filePath(QStringLiteral("never.jep"));
 
-        const TRun run = RunCli(program.path() + QLatin1Char('/'),
-                                QStringList{QStringLiteral("--db"), db.FileName(), QStringLiteral("package"),
-                                            QStringLiteral("export"), file} +
-                                    options);
+        const TRun run =
+            RunCli(program.path() + QLatin1Char('/'),
+                   QStringList{QStringLiteral("--db"), db.FileName(), QStringLiteral("package"),
+                               QStringLiteral("export"), file} +
+                       options);
 
         QCOMPARE(run.Status, 2);
-        QVERIFY2(run.Err.contains(QStringLiteral("Usage: vendra-cli [--db DATABASE] COMMAND [ARGUMENTS]")),
+        QVERIFY2(run.Err.contains(
+                     QStringLiteral("Usage: vendra-cli [--db DATABASE] COMMAND [ARGUMENTS]")),
                  qPrintable(run.Err));
         QCOMPARE(run.Out, QString());
         QVERIFY(!QFile::exists(file));
@@ -532,9 +543,10 @@ private slots:
         QTest::newRow("UKHO") << QStringLiteral("UKHO")
                               << QStringList{QStringLiteral("2016\t1; 2; 3; 4; 5; 6"),
                                              QStringLiteral("2015\t50; 51; 52")};
-        QTest::newRow("a quote in the identifier") << QStringLiteral("IT'S")
-                                                   << QStringList{QStringLiteral("2016\t1; 2; 3; 4; 5; 6"),
-                                                                  QStringLiteral("2015\t50; 51; 52")};
+        QTest::newRow("a quote in the identifier")
+            << QStringLiteral("IT'S")
+            << QStringList{QStringLiteral("2016\t1; 2; 3; 4; 5; 6"),
+                           QStringLiteral("2015\t50; 51; 52")};
         QTest::newRow("hidden issues only") << QStringLiteral("HIDDEN") << QStringList();
         QTest::newRow("unknown admiralty") << QStringLiteral("NONE") << QStringList();
     }
@@ -547,13 +559,15 @@ private slots:
         {
             TDatabase& connection = db.Database();
             connection.WriteTransaction().StartTransaction();
-            TQuery hide(connection, connection.WriteTransaction(),
-                        QStringLiteral("INSERT INTO ISSUES (ID, NUMBER, \"YEAR\", ADMIRALTY, VISIBLE) "
-                                       "SELECT 'H' || ID, NUMBER, \"YEAR\", 'HIDDEN', 0 FROM ISSUES"));
+            TQuery hide(
+                connection, connection.WriteTransaction(),
+                QStringLiteral("INSERT INTO ISSUES (ID, NUMBER, \"YEAR\", ADMIRALTY, VISIBLE) "
+                               "SELECT 'H' || ID, NUMBER, \"YEAR\", 'HIDDEN', 0 FROM ISSUES"));
             hide.ExecQuery();
-            TQuery hidden(connection, connection.WriteTransaction(),
-                          QStringLiteral("INSERT INTO ISSUES (ID, NUMBER, \"YEAR\", ADMIRALTY, VISIBLE) "
-                                         "VALUES ('UKHO-HIDDEN', 3, 2017, 'UKHO', 0)"));
+            TQuery hidden(
+                connection, connection.WriteTransaction(),
+                QStringLiteral("INSERT INTO ISSUES (ID, NUMBER, \"YEAR\", ADMIRALTY, VISIBLE) "
+                               "VALUES ('UKHO-HIDDEN', 3, 2017, 'UKHO', 0)"));
             hidden.ExecQuery();
             connection.WriteTransaction().Commit();
             connection.Close();
@@ -586,8 +600,8 @@ private slots:
     void issuesWithoutAdmiralty() {
         QTemporaryDir program;
         TTestDatabase db;
-        const TRun run =
-            RunCli(program.path() + QLatin1Char('/'), {QStringLiteral("--db"), db.FileName(), QStringLiteral("issues")});
+        const TRun run = RunCli(program.path() + QLatin1Char('/'),
+                                {QStringLiteral("--db"), db.FileName(), QStringLiteral("issues")});
         QCOMPARE(run.Status, 2);
         QVERIFY(run.Err.contains(QStringLiteral("Usage: vendra-cli")));
         QCOMPARE(run.Out, QString());

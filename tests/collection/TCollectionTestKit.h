@@ -15,7 +15,8 @@ namespace TCollectionTestKit {
 inline QStringList Describe(const TCollection& collection) {
     QStringList lines{collection.Id() + QLatin1Char('|') + collection.Caption()};
     for (const auto& chart : collection.Charts())
-        lines << QStringList{chart->Id, chart->Number, chart->Edition, chart->CorrectedTo}.join(QLatin1Char('/'));
+        lines << QStringList{chart->Id, chart->Number, chart->Edition, chart->CorrectedTo}.join(
+            QLatin1Char('/'));
     return lines;
 }
 
@@ -23,8 +24,8 @@ inline QStringList Describe(const TCollection& collection) {
 inline void AddCharts(TCollection& collection, const QStringList& charts) {
     for (const QString& chart : charts) {
         const QStringList parts = chart.split(QLatin1Char('/'));
-        collection.Charts().push_back(
-            std::make_unique<TChartInfo>(parts.value(0), parts.value(1), parts.value(2), parts.value(3)));
+        collection.Charts().push_back(std::make_unique<TChartInfo>(parts.value(0), parts.value(1),
+                                                                   parts.value(2), parts.value(3)));
     }
 }
 
@@ -34,7 +35,8 @@ inline QStringList Chain(std::exception_ptr exc, bool withClass = false) {
     QStringList messages;
     while (exc) {
         const TExceptionInfo info(exc);
-        messages << (withClass ? info.ClassName() + QStringLiteral(": ") + info.Message() : info.Message());
+        messages << (withClass ? info.ClassName() + QStringLiteral(": ") + info.Message()
+                               : info.Message());
         exc = info.IsTException() ? info.Previous() : nullptr;
     }
     return messages;
@@ -58,7 +60,8 @@ inline QByteArray ReadBytes(const QString& fileName) {
 
 inline bool WriteBytes(const QString& fileName, const QByteArray& bytes) {
     QFile file(fileName);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
 }
 
 // The collection file of the fixture data folder.

@@ -32,7 +32,8 @@ void SeedCollections(TCollectionDbFixture& fixture) {
     journal.OnBoard("A", "C2", "");
     journal.OnBoard("A", "GHOST", "EX");
     journal.OnBoard("ABCDEFGHIJKLMNOPQRST", "C3", "");
-    fixture.Execute({QStringLiteral("INSERT INTO COLLECTIONS (ID, CAPTION) VALUES ('EMPTY', 'Nothing')")});
+    fixture.Execute(
+        {QStringLiteral("INSERT INTO COLLECTIONS (ID, CAPTION) VALUES ('EMPTY', 'Nothing')")});
 }
 
 // Describe() with the charts after the first line sorted: the database
@@ -46,7 +47,8 @@ QStringList Sorted(QStringList lines) {
 void CompareChain(QStringList actual, const QStringList& expected) {
     QCOMPARE(actual.size() >= expected.size(), true);
     for (int i = 0; i < expected.size(); ++i)
-        if (expected.at(i).startsWith(QLatin1Char('~')) && actual.at(i).contains(expected.at(i).mid(1)))
+        if (expected.at(i).startsWith(QLatin1Char('~')) &&
+            actual.at(i).contains(expected.at(i).mid(1)))
             actual[i] = expected.at(i);
     QCOMPARE(actual.mid(0, expected.size()), expected);
 }
@@ -56,7 +58,7 @@ void CompareChain(QStringList actual, const QStringList& expected) {
 class TCollectionDbTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     // Loading: identifier and caption through the setters (notifying), one
     // chart per stored reference, appended to the charts already held.
     void load_data() {
@@ -66,16 +68,21 @@ private slots:
         QTest::addColumn<int>("changes");
 
         QTest::newRow("charts with numbers; missing chart without number; nulls as empty")
-            << "A" << false << QStringList{"A|Collection A", "C1/1/E1-20150601/N1", "C2/2//", "GHOST//EX/"} << 2;
-        QTest::newRow("collection without charts") << "EMPTY" << false << QStringList{"EMPTY|Nothing"} << 2;
-        QTest::newRow("unknown identifier: a fresh collection stays empty") << "NOPE" << false << QStringList{"|"} << 0;
+            << "A" << false
+            << QStringList{"A|Collection A", "C1/1/E1-20150601/N1", "C2/2//", "GHOST//EX/"} << 2;
+        QTest::newRow("collection without charts")
+            << "EMPTY" << false << QStringList{"EMPTY|Nothing"} << 2;
+        QTest::newRow("unknown identifier: a fresh collection stays empty")
+            << "NOPE" << false << QStringList{"|"} << 0;
         QTest::newRow("unknown identifier: held content stays") << "NOPE" << true << kHeld << 0;
         QTest::newRow("identifier cut to 20 before the search")
             << "ABCDEFGHIJKLMNOPQRSTXYZ" << false
             << QStringList{"ABCDEFGHIJKLMNOPQRST|Collection ABCDEFGHIJKLMNOPQRST", "C3/3//"} << 2;
         QTest::newRow("charts appended to those held")
             << "A" << true
-            << QStringList{"A|Collection A", "C0/0/E0/N0", "C1/1/E1-20150601/N1", "C2/2//", "GHOST//EX/"} << 2;
+            << QStringList{"A|Collection A", "C0/0/E0/N0", "C1/1/E1-20150601/N1", "C2/2//",
+                           "GHOST//EX/"}
+            << 2;
     }
     void load() {
         QFETCH(QString, id);
@@ -105,9 +112,11 @@ private slots:
         QTest::addColumn<QStringList>("chain");
 
         QTest::newRow("connection closed")
-            << "closed" << QStringList{"Loading collection from db failed!", "Database not connected"};
+            << "closed"
+            << QStringList{"Loading collection from db failed!", "Database not connected"};
         QTest::newRow("no database")
-            << "none" << QStringList{"Loading collection from db failed!", "The collection has no database."};
+            << "none"
+            << QStringList{"Loading collection from db failed!", "The collection has no database."};
     }
     void loadFailure() {
         QFETCH(QString, situation);
@@ -139,20 +148,28 @@ private slots:
         // Stored before each row: "A" ("Collection A") with C1 (edition, no
         // correction) and C2 (nothing).
         QTest::newRow("new collection; numbers not written; empty values stored as null")
-            << "NEW" << "New one" << QStringList{"C1/99/E1-20150601/N1", "C2/2//"} << false << 1 << "New one|<null>"
-            << QStringList{"C1/E1-20150601/N1", "C2/<null>/<null>"} << 2;
+            << "NEW"
+            << "New one" << QStringList{"C1/99/E1-20150601/N1", "C2/2//"} << false << 1
+            << "New one|<null>" << QStringList{"C1/E1-20150601/N1", "C2/<null>/<null>"} << 2;
         QTest::newRow("no charts: nothing stored, not even the collection")
-            << "NEW" << "New one" << QStringList() << false << 1 << "<none>" << QStringList() << 0;
+            << "NEW"
+            << "New one" << QStringList() << false << 1 << "<none>" << QStringList() << 0;
         QTest::newRow("known collection: stored charts kept, listed chart updated, caption taken")
-            << "A" << "Renamed" << QStringList{"C1/1/E9/N5", "C3/3//"} << false << 1 << "Renamed|<null>"
+            << "A"
+            << "Renamed" << QStringList{"C1/1/E9/N5", "C3/3//"} << false << 1 << "Renamed|<null>"
             << QStringList{"C1/E9/N5", "C2/<null>/<null>", "C3/<null>/<null>"} << 2;
         QTest::newRow("clear before import: stored charts removed first")
-            << "A" << "Renamed" << QStringList{"C1/1/E9/N5", "C3/3//"} << true << 1 << "Renamed|<null>"
+            << "A"
+            << "Renamed" << QStringList{"C1/1/E9/N5", "C3/3//"} << true << 1 << "Renamed|<null>"
             << QStringList{"C1/E9/N5", "C3/<null>/<null>"} << 2;
         QTest::newRow("clear before import without charts: only the removal")
-            << "A" << "Renamed" << QStringList() << true << 1 << "Collection A|<null>" << QStringList() << 0;
+            << "A"
+            << "Renamed" << QStringList() << true << 1 << "Collection A|<null>" << QStringList()
+            << 0;
         QTest::newRow("saved twice: every chart called again, nothing doubled")
-            << "NEW" << "New one" << QStringList{"C1/1//", "C2/2//", "C3/3//"} << false << 2 << "New one|<null>"
+            << "NEW"
+            << "New one" << QStringList{"C1/1//", "C2/2//", "C3/3//"} << false << 2
+            << "New one|<null>"
             << QStringList{"C1/<null>/<null>", "C2/<null>/<null>", "C3/<null>/<null>"} << 6;
     }
     void save() {
@@ -183,7 +200,8 @@ private slots:
         QCOMPARE(fixture.Refs(id), refs);
         QCOMPARE(fixture.Calls() - before, qint64(calls));
         if (id != QLatin1String("A"))
-            QCOMPARE(fixture.Refs(QStringLiteral("A")), QStringList({"C1/E1-20150601/<null>", "C2/<null>/<null>"}));
+            QCOMPARE(fixture.Refs(QStringLiteral("A")),
+                     QStringList({"C1/E1-20150601/<null>", "C2/<null>/<null>"}));
     }
 
     // A failing save changes nothing: every change of the save is rolled
@@ -196,19 +214,26 @@ private slots:
         QTest::addColumn<QStringList>("chain"); // "~text": a message containing text
 
         QTest::newRow("write transaction busy")
-            << "busy" << "A" << QStringList{"C3/3//"} << false
-            << QStringList{"Chart collection import failed!", "Updating data transaction already in used! Pls, try later!"};
+            << "busy"
+            << "A" << QStringList{"C3/3//"} << false
+            << QStringList{"Chart collection import failed!",
+                           "Updating data transaction already in used! Pls, try later!"};
         QTest::newRow("third chart refused")
-            << "refuse" << "A" << QStringList{"C2/2/E2/N2", "C3/3//", "BAD/0//"} << false
+            << "refuse"
+            << "A" << QStringList{"C2/2/E2/N2", "C3/3//", "BAD/0//"} << false
             << QStringList{"Chart collection import failed!", "~refused by the test"};
         QTest::newRow("third chart refused after clearing")
-            << "refuse" << "A" << QStringList{"C2/2/E2/N2", "C3/3//", "BAD/0//"} << true
+            << "refuse"
+            << "A" << QStringList{"C2/2/E2/N2", "C3/3//", "BAD/0//"} << true
             << QStringList{"Chart collection import failed!", "~refused by the test"};
         QTest::newRow("empty identifier refused by the database")
-            << "" << "" << QStringList{"C3/3//"} << false
-            << QStringList{"Chart collection import failed!", "~A collection identifier is required."};
+            << ""
+            << "" << QStringList{"C3/3//"} << false
+            << QStringList{"Chart collection import failed!",
+                           "~A collection identifier is required."};
         QTest::newRow("no connection: nothing written, nothing raised")
-            << "closed" << "A" << QStringList{"C3/3//"} << true << QStringList();
+            << "closed"
+            << "A" << QStringList{"C3/3//"} << true << QStringList();
     }
     void saveFailure() {
         QFETCH(QString, situation);

@@ -4,6 +4,7 @@
 // notifications of the model.
 
 #include "TCollectionTestKit.h"
+#include "TTestFiles.h"
 #include "TTestRegistry.h"
 
 #include "collection/TCollection.h"
@@ -39,31 +40,15 @@ QByteArray Wrapped(int depth) {
            QByteArray("</w>").repeated(depth);
 }
 
-const QByteArray kSmall = "<collection><identifier>S</identifier><caption>Small</caption><charts/></collection>";
-
-// A buffer that accepts only the first Limit bytes written to it; a write
-// going beyond fails whole.
-class TFailingBuffer : public QBuffer {
-public:
-    explicit TFailingBuffer(qint64 limit) : FLimit(limit) {}
-
-protected:
-    qint64 writeData(const char* data, qint64 length) override {
-        if (pos() + length > FLimit)
-            return -1;
-        return QBuffer::writeData(data, length);
-    }
-
-private:
-    qint64 FLimit;
-};
+const QByteArray kSmall =
+    "<collection><identifier>S</identifier><caption>Small</caption><charts/></collection>";
 
 } // namespace
 
 class TCollectionFileTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     // Writing gives the golden file byte for byte, at the stream's position
     // and through SaveToFile alike.
     void write_data() {
@@ -72,10 +57,15 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QStringList>("charts");
 
-        QTest::newRow("fresh collection: empty elements") << "empty.xml" << "" << "" << QStringList();
+        QTest::newRow("fresh collection: empty elements") << "empty.xml"
+                                                          << ""
+                                                          << "" << QStringList();
         QTest::newRow("charts in order, every attribute written even when empty")
-            << "charts.xml" << "VESSEL-1" << "North Sea survey"
-            << QStringList{"C1234-UK/1234/E2-C1234-UK/UK2026N01234", "C99A-UK/99//", "C5-UK/5/E1-C5-UK/"};
+            << "charts.xml"
+            << "VESSEL-1"
+            << "North Sea survey"
+            << QStringList{"C1234-UK/1234/E2-C1234-UK/UK2026N01234", "C99A-UK/99//",
+                           "C5-UK/5/E1-C5-UK/"};
         QTest::newRow("markup, Cyrillic, characters outside the code page, controls, line ends")
             << "escapes.xml" << QString::fromUtf8("Судно-1")
             << QString::fromUtf8("A&B <C> \"D\" 'E' Ж✓\x01\tF\r\nG")
@@ -114,54 +104,68 @@ private slots:
         QTest::newRow("golden: empty") << ReadBytes(DataFile("empty.xml")) << QStringList{"|"};
         QTest::newRow("golden: charts")
             << ReadBytes(DataFile("charts.xml"))
-            << QStringList{"VESSEL-1|North Sea survey", "C1234-UK/1234/E2-C1234-UK/UK2026N01234", "C99A-UK/99//",
-                           "C5-UK/5/E1-C5-UK/"};
+            << QStringList{"VESSEL-1|North Sea survey", "C1234-UK/1234/E2-C1234-UK/UK2026N01234",
+                           "C99A-UK/99//", "C5-UK/5/E1-C5-UK/"};
         QTest::newRow("golden: escapes")
             << ReadBytes(DataFile("escapes.xml"))
             << QStringList{QString::fromUtf8("Судно-1|A&B <C> \"D\" 'E' Ж??\tF\r\nG"),
                            QString::fromUtf8("C1<2>/1\t2\n3\"&/E'1/Н1")};
         QTest::newRow("indented: whitespace between elements dropped")
-            << QByteArray("<collection>\r\n  <identifier>X</identifier>\r\n  <caption>Y</caption>\r\n  <charts>\r\n"
-                          "    <chart id=\"C1\" number=\"1\" correctedto=\"\" edition=\"\"/>\r\n  </charts>\r\n"
+            << QByteArray("<collection>\r\n  <identifier>X</identifier>\r\n  "
+                          "<caption>Y</caption>\r\n  <charts>\r\n"
+                          "    <chart id=\"C1\" number=\"1\" correctedto=\"\" edition=\"\"/>\r\n  "
+                          "</charts>\r\n"
                           "</collection>\r\n")
             << QStringList{"X|Y", "C1/1//"};
         QTest::newRow("root wrapped in another element")
-            << QByteArray("<export><meta>m</meta><data><collection><identifier>W</identifier><caption>C</caption>"
+            << QByteArray("<export><meta>m</meta><data><collection><identifier>W</"
+                          "identifier><caption>C</caption>"
                           "<charts/></collection></data></export>")
             << QStringList{"W|C"};
         QTest::newRow("first collection element in document order")
-            << QByteArray("<r><a><collection><identifier>FIRST</identifier><c/><d/></collection></a>"
-                          "<collection><identifier>SECOND</identifier><c/><d/></collection></r>")
+            << QByteArray(
+                   "<r><a><collection><identifier>FIRST</identifier><c/><d/></collection></a>"
+                   "<collection><identifier>SECOND</identifier><c/><d/></collection></r>")
             << QStringList{"FIRST|"};
         QTest::newRow("children taken by position, names ignored")
             << QByteArray("<collection><name>N</name><title>T</title><list>"
-                          "<entry edition=\"E\" correctedto=\"K\" number=\"7\" id=\"C7\" colour=\"red\"/></list>"
+                          "<entry edition=\"E\" correctedto=\"K\" number=\"7\" id=\"C7\" "
+                          "colour=\"red\"/></list>"
                           "<identifier>ignored</identifier></collection>")
             << QStringList{"N|T", "C7/7/E/K"};
         QTest::newRow("text content of nested elements and of a comment")
-            << QByteArray("<collection><!--COMMENTED--><caption>A<b>B</b>C</caption><charts/></collection>")
+            << QByteArray("<collection><!--COMMENTED--><caption>A<b>B</b>C</caption><charts/></"
+                          "collection>")
             << QStringList{"COMMENTED|ABC"};
         QTest::newRow("chart container that is text: no charts")
-            << QByteArray("<collection><i>X</i><c>Y</c>plain text</collection>") << QStringList{"X|Y"};
+            << QByteArray("<collection><i>X</i><c>Y</c>plain text</collection>")
+            << QStringList{"X|Y"};
         QTest::newRow("long values cut: identifiers to 20, caption and number to 255")
-            << (QByteArray("<collection><identifier>") + QByteArray(25, 'I') + "</identifier><caption>" +
-                QByteArray(300, 'c') + "</caption><charts><chart id=\"" + QByteArray(25, 'A') + "\" number=\"" +
-                QByteArray(300, '9') + "\" correctedto=\"" + QByteArray(21, 'K') + "\" edition=\"" +
-                QByteArray(22, 'E') + "\"/></charts></collection>")
+            << (QByteArray("<collection><identifier>") + QByteArray(25, 'I') +
+                "</identifier><caption>" + QByteArray(300, 'c') + "</caption><charts><chart id=\"" +
+                QByteArray(25, 'A') + "\" number=\"" + QByteArray(300, '9') + "\" correctedto=\"" +
+                QByteArray(21, 'K') + "\" edition=\"" + QByteArray(22, 'E') +
+                "\"/></charts></collection>")
             << QStringList{QString(20, 'I') + "|" + QString(255, 'c'),
-                           QStringList{QString(20, 'A'), QString(255, '9'), QString(20, 'E'), QString(20, 'K')}.join('/')};
+                           QStringList{QString(20, 'A'), QString(255, '9'), QString(20, 'E'),
+                                       QString(20, 'K')}
+                               .join('/')};
         QTest::newRow("duplicate charts kept as they come")
             << QByteArray("<collection><identifier>D</identifier><caption/><charts>"
                           "<chart id=\"C1\" number=\"1\" correctedto=\"\" edition=\"\"/>"
-                          "<chart id=\"C1\" number=\"1\" correctedto=\"\" edition=\"\"/></charts></collection>")
+                          "<chart id=\"C1\" number=\"1\" correctedto=\"\" "
+                          "edition=\"\"/></charts></collection>")
             << QStringList{"D|", "C1/1//", "C1/1//"};
         QTest::newRow("declared encoding not consulted")
-            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><collection><identifier>\xC6</identifier>"
+            << QByteArray("<?xml version=\"1.0\" "
+                          "encoding=\"UTF-8\"?><collection><identifier>\xC6</identifier>"
                           "<caption>\xE6</caption><charts/></collection>")
             << QStringList{QString::fromUtf8("Ж|ж")};
-        QTest::newRow("nested as deep as allowed") << Wrapped(254) << QStringList{"DEEP|D", "C1/1//"};
+        QTest::newRow("nested as deep as allowed")
+            << Wrapped(254) << QStringList{"DEEP|D", "C1/1//"};
         QTest::newRow("exactly the largest size")
-            << (kSmall + QByteArray(TCollection::kMaxFileSize - kSmall.size(), ' ')) << QStringList{"S|Small"};
+            << (kSmall + QByteArray(TCollection::kMaxFileSize - kSmall.size(), ' '))
+            << QStringList{"S|Small"};
     }
     void read() {
         QFETCH(QByteArray, bytes);
@@ -189,32 +193,39 @@ private slots:
         QTest::addColumn<QStringList>("after");
 
         const QStringList dataWrong = {"XML structure are wrong!", "XML data wrong!", "*"};
-        QTest::newRow("not well-formed") << QByteArray("<collection><identifier>X</caption></collection>")
-                                         << dataWrong << kHeld;
+        QTest::newRow("not well-formed")
+            << QByteArray("<collection><identifier>X</caption></collection>") << dataWrong << kHeld;
         QTest::newRow("empty") << QByteArray() << dataWrong << kHeld;
         QTest::newRow("declaration only") << kDeclaration << dataWrong << kHeld;
         QTest::newRow("binary") << QByteArray("\x00\x01\xff\xfe", 4) << dataWrong << kHeld;
         QTest::newRow("UTF-8 byte order mark read as Windows-1251 text before the root")
             << QByteArray("\xEF\xBB\xBF") + kSmall << dataWrong << kHeld;
         QTest::newRow("undeclared entity")
-            << QByteArray("<collection><identifier>&nbsp;</identifier><caption/><charts/></collection>") << dataWrong
-            << kHeld;
+            << QByteArray(
+                   "<collection><identifier>&nbsp;</identifier><caption/><charts/></collection>")
+            << dataWrong << kHeld;
         QTest::newRow("no collection element")
-            << QByteArray("<collections><identifier>X</identifier><caption/><charts/></collections>")
-            << QStringList{"XML structure are wrong!", "The file has no \"collection\" element."} << kHeld;
+            << QByteArray(
+                   "<collections><identifier>X</identifier><caption/><charts/></collections>")
+            << QStringList{"XML structure are wrong!", "The file has no \"collection\" element."}
+            << kHeld;
         QTest::newRow("collection with two children")
             << QByteArray("<collection><identifier>X</identifier><caption>Y</caption></collection>")
-            << QStringList{"XML structure are wrong!", "The \"collection\" element has fewer than three child nodes."}
+            << QStringList{"XML structure are wrong!",
+                           "The \"collection\" element has fewer than three child nodes."}
             << kHeld;
         QTest::newRow("comment among the charts: cleared, charts before it kept")
             << QByteArray("<collection><identifier>NEW</identifier><caption>New</caption><charts>"
                           "<chart id=\"C1\" number=\"1\" correctedto=\"\" edition=\"\"/><!-- C2 -->"
-                          "<chart id=\"C3\" number=\"3\" correctedto=\"\" edition=\"\"/></charts></collection>")
+                          "<chart id=\"C3\" number=\"3\" correctedto=\"\" "
+                          "edition=\"\"/></charts></collection>")
             << QStringList{"XML structure are wrong!", "Chart node 2 is not an element."}
             << QStringList{"NEW|New", "C1/1//"};
         QTest::newRow("text among the charts")
-            << QByteArray("<collection><identifier>NEW</identifier><caption/><charts>C1</charts></collection>")
-            << QStringList{"XML structure are wrong!", "Chart node 1 is not an element."} << QStringList{"NEW|"};
+            << QByteArray("<collection><identifier>NEW</identifier><caption/><charts>C1</charts></"
+                          "collection>")
+            << QStringList{"XML structure are wrong!", "Chart node 1 is not an element."}
+            << QStringList{"NEW|"};
         QTest::newRow("chart without edition")
             << QByteArray("<collection><identifier>NEW</identifier><caption/><charts>"
                           "<chart id=\"C1\" number=\"1\" correctedto=\"\"/></charts></collection>")
@@ -230,7 +241,9 @@ private slots:
         QByteArray laughs = "<!DOCTYPE collection [<!ENTITY a \"aaaaaaaaaa\">";
         for (int i = 1; i <= 9; ++i)
             laughs += "<!ENTITY a" + QByteArray::number(i) + " \"" +
-                      QByteArray("&a" + (i == 1 ? QByteArray() : QByteArray::number(i - 1)) + ";").repeated(10) + "\">";
+                      QByteArray("&a" + (i == 1 ? QByteArray() : QByteArray::number(i - 1)) + ";")
+                          .repeated(10) +
+                      "\">";
         laughs += "]><collection><identifier>&a9;</identifier><caption/><charts/></collection>";
         QTest::newRow("document type declaring entities")
             << laughs
@@ -239,11 +252,13 @@ private slots:
             << kHeld;
         QTest::newRow("nested one level too deep")
             << Wrapped(255)
-            << QStringList{"XML structure are wrong!", "XML data wrong!", refused.arg("elements nested deeper than 256")}
+            << QStringList{"XML structure are wrong!", "XML data wrong!",
+                           refused.arg("elements nested deeper than 256")}
             << kHeld;
         QTest::newRow("nested 1,000,000 deep")
             << QByteArray("<a>").repeated(1000000)
-            << QStringList{"XML structure are wrong!", "XML data wrong!", refused.arg("elements nested deeper than 256")}
+            << QStringList{"XML structure are wrong!", "XML data wrong!",
+                           refused.arg("elements nested deeper than 256")}
             << kHeld;
         QByteArray attributes = "<collection";
         for (int i = 0; i < 200000; ++i)
@@ -255,13 +270,15 @@ private slots:
                            refused.arg("more than 64 attributes on one element")}
             << kHeld;
         QTest::newRow("1,000,000 empty elements")
-            << QByteArray("<collection><i/><c/><charts>") + QByteArray("<x/>").repeated(1000000) + "</charts></collection>"
+            << QByteArray("<collection><i/><c/><charts>") + QByteArray("<x/>").repeated(1000000) +
+                   "</charts></collection>"
             << QStringList{"XML structure are wrong!", "XML data wrong!",
                            refused.arg("more than 150000 nodes and attributes")}
             << kHeld;
         QTest::newRow("one byte beyond the largest size")
             << (kSmall + QByteArray(TCollection::kMaxFileSize + 1 - kSmall.size(), ' '))
-            << QStringList{"XML structure are wrong!", "XML data wrong!", "The file is larger than 8388608 bytes."}
+            << QStringList{"XML structure are wrong!", "XML data wrong!",
+                           "The file is larger than 8388608 bytes."}
             << kHeld;
     }
     void readFailure() {
@@ -292,10 +309,14 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
 
-        QTest::newRow("missing") << "missing" << "No such file or directory";
-        QTest::newRow("a folder") << "folder" << "Not a regular file";
-        QTest::newRow("a device giving bytes without end") << "device" << "Not a regular file";
-        QTest::newRow("a named pipe with no writer") << "pipe" << "Not a regular file";
+        QTest::newRow("missing") << "missing"
+                                 << "No such file or directory";
+        QTest::newRow("a folder") << "folder"
+                                  << "Not a regular file";
+        QTest::newRow("a device giving bytes without end") << "device"
+                                                           << "Not a regular file";
+        QTest::newRow("a named pipe with no writer") << "pipe"
+                                                     << "Not a regular file";
     }
     void loadFromFileFailure() {
         QFETCH(QString, kind);
@@ -313,7 +334,9 @@ private slots:
 
         const QStringList failure = Failure([&] { collection.LoadFromFile(path); }, true);
 
-        QCOMPARE(failure, QStringList{QStringLiteral("EFOpenError: Cannot open file \"%1\". %2").arg(path, reason)});
+        QCOMPARE(failure,
+                 QStringList{
+                     QStringLiteral("EFOpenError: Cannot open file \"%1\". %2").arg(path, reason)});
         QCOMPARE(Describe(collection), kHeld);
     }
 
@@ -341,10 +364,14 @@ private slots:
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("chain"); // "Class: message", %1 the target path
 
-        QTest::newRow("device refusing the bytes") << "device" << "EWriteError: Stream write error";
-        QTest::newRow("no device") << "none" << "EWriteError: Stream write error";
-        QTest::newRow("missing folder") << "missing/out.xml" << "EFCreateError: Cannot create file \"%1\".";
-        QTest::newRow("name of a folder") << "folder" << "EFCreateError: Cannot create file \"%1\".";
+        QTest::newRow("device refusing the bytes") << "device"
+                                                   << "EWriteError: Stream write error";
+        QTest::newRow("no device") << "none"
+                                   << "EWriteError: Stream write error";
+        QTest::newRow("missing folder") << "missing/out.xml"
+                                        << "EFCreateError: Cannot create file \"%1\".";
+        QTest::newRow("name of a folder") << "folder"
+                                          << "EFCreateError: Cannot create file \"%1\".";
     }
     void writeFailure() {
         QFETCH(QString, target);
@@ -397,15 +424,20 @@ private slots:
         QTest::addColumn<QStringList>("after");
 
         const QString id20 = QStringLiteral("ABCDEFGHIJKLMNOPQRST");
-        QTest::newRow("same identifier") << "id" << id20 << 0 << QStringList{id20 + "|Cap", "C0/0/E0/N0"};
+        QTest::newRow("same identifier")
+            << "id" << id20 << 0 << QStringList{id20 + "|Cap", "C0/0/E0/N0"};
         QTest::newRow("identifier equal once cut to 20")
             << "id" << id20 + "UVW" << 0 << QStringList{id20 + "|Cap", "C0/0/E0/N0"};
         QTest::newRow("identifier differing in case")
             << "id" << id20.toLower() << 1 << QStringList{id20.toLower() + "|Cap", "C0/0/E0/N0"};
-        QTest::newRow("same caption") << "caption" << "Cap" << 0 << QStringList{id20 + "|Cap", "C0/0/E0/N0"};
-        QTest::newRow("new caption") << "caption" << "Other" << 1 << QStringList{id20 + "|Other", "C0/0/E0/N0"};
-        QTest::newRow("reset") << "reset" << "" << 0 << QStringList{"|"};
-        QTest::newRow("load") << "load" << "" << 0 << QStringList{"S|Small"};
+        QTest::newRow("same caption") << "caption"
+                                      << "Cap" << 0 << QStringList{id20 + "|Cap", "C0/0/E0/N0"};
+        QTest::newRow("new caption") << "caption"
+                                     << "Other" << 1 << QStringList{id20 + "|Other", "C0/0/E0/N0"};
+        QTest::newRow("reset") << "reset"
+                               << "" << 0 << QStringList{"|"};
+        QTest::newRow("load") << "load"
+                              << "" << 0 << QStringList{"S|Small"};
     }
     void notifications() {
         QFETCH(QString, operation);

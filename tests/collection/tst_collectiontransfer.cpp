@@ -26,7 +26,8 @@ void SeedCollections(TCollectionDbFixture& fixture) {
     fixture.Journal.OnBoard("A", "C1", "E1-20150601", "N1");
     fixture.Journal.OnBoard("A", "C2", "");
     fixture.Journal.OnBoard("A", "C3", "E3-20150603");
-    fixture.Execute({QStringLiteral("INSERT INTO COLLECTIONS (ID, CAPTION) VALUES ('EMPTY', 'Nothing')")});
+    fixture.Execute(
+        {QStringLiteral("INSERT INTO COLLECTIONS (ID, CAPTION) VALUES ('EMPTY', 'Nothing')")});
 }
 
 const QStringList kRefsOfA = {"C1/E1-20150601/N1", "C2/<null>/<null>", "C3/E3-20150603/<null>"};
@@ -36,19 +37,26 @@ const QStringList kRefsOfA = {"C1/E1-20150601/N1", "C2/<null>/<null>", "C3/E3-20
 class TCollectionTransferTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     // ".xml" is appended unless the extension, in lower case, is ".xml".
     void xmlFileName_data() {
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("written");
 
-        QTest::newRow("no extension") << "/tmp/fleet" << "/tmp/fleet.xml";
-        QTest::newRow("other extension kept") << "/tmp/fleet.txt" << "/tmp/fleet.txt.xml";
-        QTest::newRow(".xml") << "/tmp/fleet.xml" << "/tmp/fleet.xml";
-        QTest::newRow(".XML") << "/tmp/fleet.XML" << "/tmp/fleet.XML";
-        QTest::newRow(".Xml") << "fleet.Xml" << "fleet.Xml";
-        QTest::newRow("dot in a folder name only") << "/tmp/v1.xml/fleet" << "/tmp/v1.xml/fleet.xml";
-        QTest::newRow("caption with blanks and a dot") << "Vessel No. 5" << "Vessel No. 5.xml";
+        QTest::newRow("no extension") << "/tmp/fleet"
+                                      << "/tmp/fleet.xml";
+        QTest::newRow("other extension kept") << "/tmp/fleet.txt"
+                                              << "/tmp/fleet.txt.xml";
+        QTest::newRow(".xml") << "/tmp/fleet.xml"
+                              << "/tmp/fleet.xml";
+        QTest::newRow(".XML") << "/tmp/fleet.XML"
+                              << "/tmp/fleet.XML";
+        QTest::newRow(".Xml") << "fleet.Xml"
+                              << "fleet.Xml";
+        QTest::newRow("dot in a folder name only") << "/tmp/v1.xml/fleet"
+                                                   << "/tmp/v1.xml/fleet.xml";
+        QTest::newRow("caption with blanks and a dot") << "Vessel No. 5"
+                                                       << "Vessel No. 5.xml";
     }
     void xmlFileName() {
         QFETCH(QString, given);
@@ -66,8 +74,14 @@ private slots:
         QTest::addColumn<QString>("row");
         QTest::addColumn<QStringList>("refs");
 
-        QTest::newRow("collection with charts") << "A" << "fleet" << "fleet.xml" << "Collection A|<null>" << kRefsOfA;
-        QTest::newRow("collection without charts") << "EMPTY" << "empty.XML" << "empty.XML" << "<none>" << QStringList();
+        QTest::newRow("collection with charts") << "A"
+                                                << "fleet"
+                                                << "fleet.xml"
+                                                << "Collection A|<null>" << kRefsOfA;
+        QTest::newRow("collection without charts") << "EMPTY"
+                                                   << "empty.XML"
+                                                   << "empty.XML"
+                                                   << "<none>" << QStringList();
     }
     void roundTrip() {
         QFETCH(QString, id);
@@ -88,9 +102,11 @@ private slots:
         QCOMPARE(exported.Caption, source.Row(id).section(QLatin1Char('|'), 0, 0));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{file});
         if (refs.isEmpty())
-            QCOMPARE(ReadBytes(exported.FileName),
-                     kDeclaration + "<collection><identifier>EMPTY</identifier><caption>Nothing</caption><charts/>"
-                                    "</collection>");
+            QCOMPARE(
+                ReadBytes(exported.FileName),
+                kDeclaration +
+                    "<collection><identifier>EMPTY</identifier><caption>Nothing</caption><charts/>"
+                    "</collection>");
         QCOMPARE(target.Row(id), row);
         QCOMPARE(target.Refs(id), refs);
         QVERIFY(!target.Db().WriteTransaction().InTransaction());
@@ -103,12 +119,14 @@ private slots:
         QTest::addColumn<QStringList>("chain");
         QTest::addColumn<QByteArray>("fileAfter");
 
-        QTest::newRow("existing file replaced") << "EMPTY" << QStringList()
-                                                << kDeclaration + "<collection><identifier>EMPTY</identifier>"
-                                                                  "<caption>Nothing</caption><charts/></collection>";
+        QTest::newRow("existing file replaced")
+            << "EMPTY" << QStringList()
+            << kDeclaration + "<collection><identifier>EMPTY</identifier>"
+                              "<caption>Nothing</caption><charts/></collection>";
         QTest::newRow("unknown identifier")
             << "NOPE"
-            << QStringList{"Loading collection from db failed!", "There is no collection with the identifier \"NOPE\"."}
+            << QStringList{"Loading collection from db failed!",
+                           "There is no collection with the identifier \"NOPE\"."}
             << QByteArray("old content");
     }
     void exportFailure() {
@@ -137,16 +155,22 @@ private slots:
         QTest::addColumn<QStringList>("refs");  // of "A" afterwards
         QTest::addColumn<int>("calls");
 
-        const QByteArray file = kDeclaration +
-                                "<collection><identifier>A</identifier><caption>Collection A</caption><charts>"
-                                "<chart id=\"C1\" number=\"1\" correctedto=\"N7\" edition=\"E1-20150601\"/>"
-                                "<chart id=\"C9\" number=\"9\" correctedto=\"\" edition=\"E9\"/></charts></collection>";
-        const QStringList merged = {"C1/E1-20150601/N7", "C2/<null>/<null>", "C3/E3-20150603/<null>", "C9/E9/<null>"};
-        QTest::newRow("merged into the stored collection") << file << 1 << false << QStringList() << merged << 2;
-        QTest::newRow("imported twice: the same calls twice") << file << 2 << false << QStringList() << merged << 4;
-        QTest::newRow("missing file") << QByteArray() << 1 << false << QStringList{"EFOpenError: *"} << kRefsOfA << 0;
+        const QByteArray file =
+            kDeclaration +
+            "<collection><identifier>A</identifier><caption>Collection A</caption><charts>"
+            "<chart id=\"C1\" number=\"1\" correctedto=\"N7\" edition=\"E1-20150601\"/>"
+            "<chart id=\"C9\" number=\"9\" correctedto=\"\" edition=\"E9\"/></charts></collection>";
+        const QStringList merged = {"C1/E1-20150601/N7", "C2/<null>/<null>",
+                                    "C3/E3-20150603/<null>", "C9/E9/<null>"};
+        QTest::newRow("merged into the stored collection")
+            << file << 1 << false << QStringList() << merged << 2;
+        QTest::newRow("imported twice: the same calls twice")
+            << file << 2 << false << QStringList() << merged << 4;
+        QTest::newRow("missing file")
+            << QByteArray() << 1 << false << QStringList{"EFOpenError: *"} << kRefsOfA << 0;
         QTest::newRow("chart without an attribute")
-            << QByteArray("<collection><identifier>A</identifier><caption/><charts><chart id=\"C9\" number=\"9\" "
+            << QByteArray("<collection><identifier>A</identifier><caption/><charts><chart "
+                          "id=\"C9\" number=\"9\" "
                           "edition=\"\"/></charts></collection>")
             << 1 << false
             << QStringList{"TCollectionException: XML structure are wrong!",
@@ -154,13 +178,15 @@ private slots:
             << kRefsOfA << 0;
         QTest::newRow("not well-formed")
             << QByteArray("<collection>") << 1 << false
-            << QStringList{"TCollectionException: XML structure are wrong!", "TCollectionException: XML data wrong!", "*"}
+            << QStringList{"TCollectionException: XML structure are wrong!",
+                           "TCollectionException: XML data wrong!", "*"}
             << kRefsOfA << 0;
         QTest::newRow("write transaction busy")
             << file << 1 << true
             << QStringList{"TException: Chart collection import failed!",
                            "TCollectionException: Chart collection import failed!",
-                           "TCollectionException: Updating data transaction already in used! Pls, try later!"}
+                           "TCollectionException: Updating data transaction already in used! Pls, "
+                           "try later!"}
             << kRefsOfA << 0;
     }
     void import() {
@@ -188,7 +214,8 @@ private slots:
             fixture.Db().WriteTransaction().Rollback();
         QCOMPARE(failure.size(), chain.size());
         for (int i = 0; i < chain.size(); ++i)
-            if (chain.at(i).endsWith(QLatin1Char('*')) && failure.at(i).startsWith(chain.at(i).chopped(1)))
+            if (chain.at(i).endsWith(QLatin1Char('*')) &&
+                failure.at(i).startsWith(chain.at(i).chopped(1)))
                 failure[i] = chain.at(i);
         QCOMPARE(failure, chain);
         QCOMPARE(fixture.Refs(QStringLiteral("A")), refs);

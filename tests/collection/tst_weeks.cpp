@@ -1,8 +1,8 @@
 #include "TTestRegistry.h"
 
+#include "base/EError.h"
 #include "collection/TPeriod.h"
 #include "collection/TTimePoint.h"
-#include "base/EError.h"
 
 #include <QTest>
 

@@ -4,11 +4,12 @@
 // when the copy fails.
 
 #include "TTestDatabase.h"
+#include "TTestFiles.h"
 #include "TTestRegistry.h"
 
-#include "db/TDatabaseBackup.h"
 #include "base/EError.h"
 #include "base/TException.h"
+#include "db/TDatabaseBackup.h"
 #include "diag/TExceptionInfo.h"
 #include "platform/os/TBusyIndicator.h"
 #include "platform/sql/TDatabase.h"
@@ -22,18 +23,6 @@
 #include <utime.h>
 
 namespace {
-
-QByteArray ReadAll(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-bool WriteFile(const QString& fileName, const QByteArray& bytes) {
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 bool SetLastWrite(const QString& fileName, const QDateTime& when) {
     utimbuf times{};
@@ -90,23 +79,24 @@ QByteArray Chain(std::exception_ptr raised) {
 
 // Records what the busy notice was asked to do.
 class TBusyRecorder : public TBusyIndicator {
-public:
+  public:
     QStringList Events;
     void Show(const QString& caption) override { Events << QStringLiteral("show ") + caption; }
     void Progress(qint64, qint64) override {}
     void Hide() override { Events << QStringLiteral("hide"); }
     bool Balanced() const {
-        return Events.count(QStringLiteral("hide")) == Events.size() - Events.count(QStringLiteral("hide"));
+        return Events.count(QStringLiteral("hide")) ==
+               Events.size() - Events.count(QStringLiteral("hide"));
     }
 };
 
 // A program folder with a trailing "/".
 class TProgramDir {
-public:
+  public:
     QString Folder() const { return FDir.path() + QLatin1Char('/'); }
     QString File(const QString& name) const { return Folder() + name; }
 
-private:
+  private:
     QTemporaryDir FDir;
 };
 
@@ -117,19 +107,22 @@ const QDate kToday(2016, 9, 27);
 class TDatabaseBackupTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void isBackupOfToday_data() {
         QTest::addColumn<bool>("exists");
         QTest::addColumn<QDateTime>("lastWrite");
         QTest::addColumn<bool>("expected");
 
         QTest::newRow("no file") << false << QDateTime() << false;
-        QTest::newRow("today, a second after midnight") << true << QDateTime(kToday, QTime(0, 0, 1)) << true;
+        QTest::newRow("today, a second after midnight")
+            << true << QDateTime(kToday, QTime(0, 0, 1)) << true;
         QTest::newRow("today, noon") << true << QDateTime(kToday, QTime(12, 0)) << true;
-        QTest::newRow("today, a second before midnight") << true << QDateTime(kToday, QTime(23, 59, 59)) << true;
+        QTest::newRow("today, a second before midnight")
+            << true << QDateTime(kToday, QTime(23, 59, 59)) << true;
         QTest::newRow("yesterday, a second before midnight")
             << true << QDateTime(kToday.addDays(-1), QTime(23, 59, 59)) << false;
-        QTest::newRow("same day a year ago") << true << QDateTime(kToday.addYears(-1), QTime(12, 0)) << false;
+        QTest::newRow("same day a year ago")
+            << true << QDateTime(kToday.addYears(-1), QTime(12, 0)) << false;
         QTest::newRow("tomorrow") << true << QDateTime(kToday.addDays(1), QTime(0, 0, 1)) << false;
     }
     void isBackupOfToday() {
@@ -155,10 +148,12 @@ private slots:
         QTest::newRow("no daily copy yet") << false << QDateTime() << true;
         QTest::newRow("copy from yesterday, a minute before midnight")
             << true << QDateTime(kToday.addDays(-1), QTime(23, 59)) << true;
-        QTest::newRow("copy from a year ago") << true << QDateTime(kToday.addYears(-1), QTime(9, 0)) << true;
+        QTest::newRow("copy from a year ago")
+            << true << QDateTime(kToday.addYears(-1), QTime(9, 0)) << true;
         QTest::newRow("copy from today, a minute after midnight")
             << true << QDateTime(kToday, QTime(0, 1)) << false;
-        QTest::newRow("copy from today, evening") << true << QDateTime(kToday, QTime(21, 30)) << false;
+        QTest::newRow("copy from today, evening")
+            << true << QDateTime(kToday, QTime(21, 30)) << false;
     }
     void dailyCopy() {
         QFETCH(bool, hasCopy);
@@ -208,7 +203,8 @@ private slots:
         QCOMPARE(ReadAll(daily), ReadAll(testDb.FileName()));
 
         // Mark the copy without changing its date, so that a second copy would show.
-        const QDateTime written = QDateTime::fromSecsSinceEpoch(LastWrite(daily).toSecsSinceEpoch());
+        const QDateTime written =
+            QDateTime::fromSecsSinceEpoch(LastWrite(daily).toSecsSinceEpoch());
         const QByteArray marker("marked after the first daily copy");
         QVERIFY(WriteFile(daily, marker));
         QVERIFY(SetLastWrite(daily, written));
@@ -268,7 +264,8 @@ private slots:
         const QString notFound = QStringLiteral("Database file not found!");
         const QString open = QStringLiteral("Connection steal enabled! Backup can not be created!");
         QTest::newRow("database file missing") << QStringLiteral("missing") << false << notFound;
-        QTest::newRow("database file missing, target exists") << QStringLiteral("missing") << true << notFound;
+        QTest::newRow("database file missing, target exists")
+            << QStringLiteral("missing") << true << notFound;
         QTest::newRow("connection open") << QStringLiteral("open") << false << open;
         QTest::newRow("connection open, target exists") << QStringLiteral("open") << true << open;
     }
@@ -310,7 +307,8 @@ private slots:
         QTest::addColumn<QByteArray>("oldTarget"); // null: no file there before
 
         QTest::newRow("new file") << QStringLiteral("backup 2016-09-27.fbk") << QByteArray();
-        QTest::newRow("replaces a shorter file") << QStringLiteral("backup.fbk") << QByteArray("short");
+        QTest::newRow("replaces a shorter file")
+            << QStringLiteral("backup.fbk") << QByteArray("short");
         QTest::newRow("replaces a longer file")
             << QStringLiteral("backup.fbk") << QByteArray(8 * 1024 * 1024 + 17, 'z');
         QTest::newRow("name without extension") << QStringLiteral("copy") << QByteArray();
@@ -336,7 +334,8 @@ private slots:
         QCOMPARE(QFileInfo(target).size(), qint64(source.size()));
         QVERIFY(ReadAll(target) == source);
         QVERIFY(ReadAll(testDb.FileName()) == source);
-        QCOMPARE(busy.Events, QStringList({QStringLiteral("show Backup database"), QStringLiteral("hide")}));
+        QCOMPARE(busy.Events,
+                 QStringList({QStringLiteral("show Backup database"), QStringLiteral("hide")}));
         QVERIFY(OpensAsDatabase(target));
     }
 
@@ -347,14 +346,14 @@ private slots:
         QTest::addColumn<QString>("targetKind"); // "file", "folder" or "no folder"
         QTest::addColumn<QString>("named");      // "source" or "target"
 
-        QTest::newRow("source missing") << QStringLiteral("missing") << QStringLiteral("file")
-                                        << QStringLiteral("source");
-        QTest::newRow("source is a folder") << QStringLiteral("folder") << QStringLiteral("file")
-                                            << QStringLiteral("source");
-        QTest::newRow("target is a folder") << QStringLiteral("file") << QStringLiteral("folder")
-                                            << QStringLiteral("target");
-        QTest::newRow("target in a missing folder") << QStringLiteral("file") << QStringLiteral("no folder")
-                                                    << QStringLiteral("target");
+        QTest::newRow("source missing")
+            << QStringLiteral("missing") << QStringLiteral("file") << QStringLiteral("source");
+        QTest::newRow("source is a folder")
+            << QStringLiteral("folder") << QStringLiteral("file") << QStringLiteral("source");
+        QTest::newRow("target is a folder")
+            << QStringLiteral("file") << QStringLiteral("folder") << QStringLiteral("target");
+        QTest::newRow("target in a missing folder")
+            << QStringLiteral("file") << QStringLiteral("no folder") << QStringLiteral("target");
     }
     void copyFailureNamesTheFile() {
         QFETCH(QString, sourceKind);
@@ -375,8 +374,8 @@ private slots:
         auto db = Connection(source);
         TBusyRecorder busy;
         TDatabaseBackup backup(*db, program.Folder(), &busy);
-        const std::exception_ptr raised =
-            Raised([&] { backup.CopyDataBaseFile(source, target, QStringLiteral("Backup database")); });
+        const std::exception_ptr raised = Raised(
+            [&] { backup.CopyDataBaseFile(source, target, QStringLiteral("Backup database")); });
 
         QVERIFY2(raised, "the copy must fail");
         const TExceptionInfo info(raised);
@@ -391,13 +390,17 @@ private slots:
     // beside it as "database.tmp". A bare database name is taken in the
     // program folder.
     void restorePutsTheChosenCopyInPlace_data() {
-        QTest::addColumn<QString>("dbName");  // "%P" program folder, "%D" another folder
-        QTest::addColumn<QString>("dbFile");  // the file that is replaced
+        QTest::addColumn<QString>("dbName"); // "%P" program folder, "%D" another folder
+        QTest::addColumn<QString>("dbFile"); // the file that is replaced
 
-        QTest::newRow("full name") << QStringLiteral("%Ddatabase.fdb") << QStringLiteral("%Ddatabase.fdb");
-        QTest::newRow("bare name") << QStringLiteral("database.fdb") << QStringLiteral("%Pdatabase.fdb");
-        QTest::newRow("other file name") << QStringLiteral("%Dfleet.fdb") << QStringLiteral("%Dfleet.fdb");
-        QTest::newRow("bare other file name") << QStringLiteral("fleet.fdb") << QStringLiteral("%Pfleet.fdb");
+        QTest::newRow("full name")
+            << QStringLiteral("%Ddatabase.fdb") << QStringLiteral("%Ddatabase.fdb");
+        QTest::newRow("bare name")
+            << QStringLiteral("database.fdb") << QStringLiteral("%Pdatabase.fdb");
+        QTest::newRow("other file name")
+            << QStringLiteral("%Dfleet.fdb") << QStringLiteral("%Dfleet.fdb");
+        QTest::newRow("bare other file name")
+            << QStringLiteral("fleet.fdb") << QStringLiteral("%Pfleet.fdb");
     }
     void restorePutsTheChosenCopyInPlace() {
         QFETCH(QString, dbName);
@@ -406,7 +409,8 @@ private slots:
         TProgramDir program;
         TProgramDir other;
         const auto expand = [&](QString name) {
-            return name.replace(QStringLiteral("%P"), program.Folder()).replace(QStringLiteral("%D"), other.Folder());
+            return name.replace(QStringLiteral("%P"), program.Folder())
+                .replace(QStringLiteral("%D"), other.Folder());
         };
         dbFile = expand(dbFile);
         const QByteArray previous("the previous database file");
@@ -423,12 +427,14 @@ private slots:
         QVERIFY2(!raised, Chain(raised).constData());
         QCOMPARE(restored, dbFile);
 
-        const QString safetyCopy = QFileInfo(dbFile).absolutePath() + QStringLiteral("/database.tmp");
+        const QString safetyCopy =
+            QFileInfo(dbFile).absolutePath() + QStringLiteral("/database.tmp");
         QVERIFY(ReadAll(dbFile) == chosenBytes);
         QCOMPARE(ReadAll(safetyCopy), previous);
         QVERIFY(ReadAll(chosen) == chosenBytes);
         QVERIFY(!QFile::exists(safetyCopy + QStringLiteral(".1")));
-        QCOMPARE(busy.Events, QStringList({QStringLiteral("show Restore database..."), QStringLiteral("hide")}));
+        QCOMPARE(busy.Events,
+                 QStringList({QStringLiteral("show Restore database..."), QStringLiteral("hide")}));
         QVERIFY(!db->Connected());
         QVERIFY(OpensAsDatabase(dbFile));
     }
@@ -448,7 +454,8 @@ private slots:
         QTest::newRow("database.tmp and .1") << QStringList{tmp, tmp1} << chosen << tmp2;
         QTest::newRow("database.tmp, .1 and .2")
             << QStringList{tmp, tmp1, tmp2} << chosen << QStringLiteral("database.tmp.3");
-        QTest::newRow("database.tmp and .2: the gap is used") << QStringList{tmp, tmp2} << chosen << tmp1;
+        QTest::newRow("database.tmp and .2: the gap is used")
+            << QStringList{tmp, tmp2} << chosen << tmp1;
         QTest::newRow("restore from database.tmp itself") << QStringList{tmp} << tmp << tmp1;
         QTest::newRow("restore from database.tmp, another spelling")
             << QStringList{tmp} << QStringLiteral("./database.tmp") << tmp1;
@@ -472,7 +479,8 @@ private slots:
         auto db = Connection(dbFile);
         TDatabaseBackup backup(*db, program.Folder(), nullptr);
         QString restored;
-        const std::exception_ptr raised = Raised([&] { restored = backup.Restore(program.File(chosen)); });
+        const std::exception_ptr raised =
+            Raised([&] { restored = backup.Restore(program.File(chosen)); });
         QVERIFY2(!raised, Chain(raised).constData());
         QCOMPARE(restored, dbFile);
 
@@ -482,8 +490,9 @@ private slots:
         for (const QString& name : existing)
             if (name != QStringLiteral("database.tmp"))
                 QCOMPARE(ReadAll(program.File(name)), "content of " + name.toUtf8());
-        QCOMPARE(QDir(program.Folder()).entryList({QStringLiteral("database.tmp*")}, QDir::Files).size(),
-                 existing.size() + 1);
+        QCOMPARE(
+            QDir(program.Folder()).entryList({QStringLiteral("database.tmp*")}, QDir::Files).size(),
+            existing.size() + 1);
     }
 
     // When the chosen copy cannot be copied, the previous database file is put
@@ -494,7 +503,8 @@ private slots:
 
         QTest::newRow("chosen file missing") << QStringLiteral("missing") << false;
         QTest::newRow("chosen file is a folder") << QStringLiteral("folder") << false;
-        QTest::newRow("chosen file missing, earlier database.tmp") << QStringLiteral("missing") << true;
+        QTest::newRow("chosen file missing, earlier database.tmp")
+            << QStringLiteral("missing") << true;
     }
     void restoreFailurePutsThePreviousFileBack() {
         QFETCH(QString, chosenKind);
@@ -518,8 +528,10 @@ private slots:
         QVERIFY2(raised, "the restore must fail");
         const TExceptionInfo info(raised);
         QVERIFY(info.IsTException());
-        QCOMPARE(info.Message(),
-                 QStringLiteral("Database restore failed! The previous database file %1 is put back.").arg(dbFile));
+        QCOMPARE(
+            info.Message(),
+            QStringLiteral("Database restore failed! The previous database file %1 is put back.")
+                .arg(dbFile));
         QVERIFY2(info.Previous(), "the cause must be kept");
         QVERIFY2(TExceptionInfo(info.Previous()).Message().contains(chosen),
                  qPrintable(TExceptionInfo(info.Previous()).Message()));
@@ -529,7 +541,8 @@ private slots:
         // The earlier safety copy is still there, under its kept name.
         QCOMPARE(QFile::exists(safetyCopy), false);
         if (hadSafetyCopy)
-            QCOMPARE(ReadAll(safetyCopy + QStringLiteral(".1")), QByteArray("an earlier safety copy"));
+            QCOMPARE(ReadAll(safetyCopy + QStringLiteral(".1")),
+                     QByteArray("an earlier safety copy"));
     }
 
     // Without a database file nothing is moved or copied.
@@ -537,10 +550,12 @@ private slots:
         QTest::addColumn<QString>("dbName"); // "%P" program folder
         QTest::addColumn<QString>("named");
 
-        QTest::newRow("full name") << QStringLiteral("%Pdatabase.fdb") << QStringLiteral("%Pdatabase.fdb");
-        QTest::newRow("bare name") << QStringLiteral("database.fdb") << QStringLiteral("%Pdatabase.fdb");
-        QTest::newRow("missing folder") << QStringLiteral("%Pgone/database.fdb")
-                                        << QStringLiteral("%Pgone/database.fdb");
+        QTest::newRow("full name")
+            << QStringLiteral("%Pdatabase.fdb") << QStringLiteral("%Pdatabase.fdb");
+        QTest::newRow("bare name")
+            << QStringLiteral("database.fdb") << QStringLiteral("%Pdatabase.fdb");
+        QTest::newRow("missing folder")
+            << QStringLiteral("%Pgone/database.fdb") << QStringLiteral("%Pgone/database.fdb");
     }
     void restoreWithoutDatabaseFile() {
         QFETCH(QString, dbName);
@@ -573,9 +588,12 @@ private slots:
         QTest::addColumn<QDate>("date");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("27 September 2016") << QDate(2016, 9, 27) << QStringLiteral("backup 2016-09-27.fbk");
-        QTest::newRow("single-digit month and day") << QDate(2021, 3, 5) << QStringLiteral("backup 2021-03-05.fbk");
-        QTest::newRow("last day of a year") << QDate(1999, 12, 31) << QStringLiteral("backup 1999-12-31.fbk");
+        QTest::newRow("27 September 2016")
+            << QDate(2016, 9, 27) << QStringLiteral("backup 2016-09-27.fbk");
+        QTest::newRow("single-digit month and day")
+            << QDate(2021, 3, 5) << QStringLiteral("backup 2021-03-05.fbk");
+        QTest::newRow("last day of a year")
+            << QDate(1999, 12, 31) << QStringLiteral("backup 1999-12-31.fbk");
         QTest::newRow("leap day") << QDate(2024, 2, 29) << QStringLiteral("backup 2024-02-29.fbk");
     }
     void defaultBackupName() {
@@ -589,20 +607,23 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("no extension") << QStringLiteral("/srv/backups/monday")
-                                      << QStringLiteral("/srv/backups/monday.fbk");
-        QTest::newRow(".fbk") << QStringLiteral("/srv/backups/monday.fbk") << QStringLiteral("/srv/backups/monday.fbk");
+        QTest::newRow("no extension")
+            << QStringLiteral("/srv/backups/monday") << QStringLiteral("/srv/backups/monday.fbk");
+        QTest::newRow(".fbk") << QStringLiteral("/srv/backups/monday.fbk")
+                              << QStringLiteral("/srv/backups/monday.fbk");
         QTest::newRow(".FBK kept") << QStringLiteral("/srv/backups/MONDAY.FBK")
                                    << QStringLiteral("/srv/backups/MONDAY.FBK");
         QTest::newRow(".Fbk kept") << QStringLiteral("monday.Fbk") << QStringLiteral("monday.Fbk");
-        QTest::newRow("other extension") << QStringLiteral("monday.fdb") << QStringLiteral("monday.fdb.fbk");
+        QTest::newRow("other extension")
+            << QStringLiteral("monday.fdb") << QStringLiteral("monday.fdb.fbk");
         QTest::newRow(".fbk before another extension")
             << QStringLiteral("monday.fbk.old") << QStringLiteral("monday.fbk.old.fbk");
-        QTest::newRow("longer extension") << QStringLiteral("monday.fbkx") << QStringLiteral("monday.fbkx.fbk");
-        QTest::newRow("folder named .fbk") << QStringLiteral("/srv/set.fbk/monday")
-                                           << QStringLiteral("/srv/set.fbk/monday.fbk");
-        QTest::newRow("date with blanks") << QStringLiteral("backup 2016-09-27")
-                                          << QStringLiteral("backup 2016-09-27.fbk");
+        QTest::newRow("longer extension")
+            << QStringLiteral("monday.fbkx") << QStringLiteral("monday.fbkx.fbk");
+        QTest::newRow("folder named .fbk")
+            << QStringLiteral("/srv/set.fbk/monday") << QStringLiteral("/srv/set.fbk/monday.fbk");
+        QTest::newRow("date with blanks")
+            << QStringLiteral("backup 2016-09-27") << QStringLiteral("backup 2016-09-27.fbk");
     }
     void withBackupExtension() {
         QFETCH(QString, name);

@@ -5,6 +5,10 @@
 #include "TTestDatabase.h"
 #include "TTestRegistry.h"
 
+#include "collection/TCollection.h"
+#include "collection/TCollectionEditorData.h"
+#include "collection/TCollectionRows.h"
+
 #include "base/EError.h"
 #include "platform/sql/TDatabase.h"
 #include "platform/sql/TQuery.h"
@@ -77,19 +81,15 @@ int Count(TDatabase& database, const QString& sql, const TParams& params = {}) {
     return Select(database, sql, params).value(0).first().toInt();
 }
 
-const QString kGetIdentifier = QStringLiteral("Select * FROM GET_IDENTIFIER;");
-const QString kClearCollection =
-    QStringLiteral("EXECUTE PROCEDURE CLEAR_COLLECTION :COLLECTION_ID, :ADMIRALTY_ID;");
-const QString kAddChartToColl =
-    QStringLiteral("EXECUTE PROCEDURE ADD_CHART_TO_COLL :REF_ID, :COLLECTION_ID, :CHART_ID, "
-                   ":EDITION_ID, :CORRECTED_TO;");
-const QString kImportChart =
-    QStringLiteral("EXECUTE PROCEDURE IMPORT_CHART_TO_COLLECTION :ID, :CAPTION, :DESCRIPTION, "
-                   ":CHART, :EDITION, :CORRECTED_TO;");
+// The statements the program runs, taken from the program itself so that a
+// change of either the schema or the statement fails here.
+const QString kGetIdentifier = TCollectionEditorData::NewIdentifierStatement();
+const QString kClearCollection = TCollectionEditorData::ClearCollectionStatement();
+const QString kAddChartToColl = TCollectionEditorData::AddChartToCollStatement();
+const QString kImportChart = TCollection::ImportChartStatement();
 const QString kInsertEdition =
     QStringLiteral("INSERT INTO EDITIONS (CHART, PUBLISHED) VALUES (:ID, :PUBLISHED);");
-const QString kInsertCollection = QStringLiteral(
-    "INSERT INTO COLLECTIONS (CAPTION, DESCRIPTION) VALUES(:CAPTION, :DESCRIPTION);");
+const QString kInsertCollection = TCollectionRows::AddStatement();
 const QString kInsertServerChart = QStringLiteral(
     "INSERT INTO CHARTS (ID, PREFIX, NUMBER, SUFFIX, CAPTION, FOLIO, SCALE, LLAT, LLNG, RLAT, "
     "RLNG)\n"
@@ -230,14 +230,14 @@ class TSchemaTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void GetIdentifierGivesDistinctUnusedIds_data() {
+    void getIdentifierGivesDistinctUnusedIds_data() {
         QTest::addColumn<int>("calls");
         QTest::addColumn<bool>("insertBetween");
         QTest::newRow("one call") << 1 << false;
         QTest::newRow("500 calls") << 500 << false;
         QTest::newRow("200 calls between inserts without ID") << 200 << true;
     }
-    void GetIdentifierGivesDistinctUnusedIds() {
+    void getIdentifierGivesDistinctUnusedIds() {
         Guard([&] {
             QFETCH(int, calls);
             QFETCH(bool, insertBetween);
@@ -276,7 +276,7 @@ class TSchemaTest : public QObject {
 
     // The identifier the generator would give next is taken by a row that
     // came from elsewhere; GET_IDENTIFIER passes over it.
-    void GetIdentifierSkipsIdsInUse_data() {
+    void getIdentifierSkipsIdsInUse_data() {
         QTest::addColumn<QString>("statement");
         QTest::newRow("nothing in the way") << QString();
         QTest::newRow("collection")
@@ -285,7 +285,7 @@ class TSchemaTest : public QObject {
             << UpsertStatement(QStringLiteral("EDITIONS"), PackageFields("EDITIONS"));
         QTest::newRow("collection reference") << kAddChartToColl;
     }
-    void GetIdentifierSkipsIdsInUse() {
+    void getIdentifierSkipsIdsInUse() {
         Guard([&] {
             QFETCH(QString, statement);
             TTestDatabase test;
@@ -336,7 +336,7 @@ class TSchemaTest : public QObject {
 
     // Collections travel between installations with their identifiers; two
     // database files do not make the same identifiers.
-    void IdentifiersDifferBetweenDatabases() {
+    void identifiersDifferBetweenDatabases() {
         Guard([&] {
             TTestDatabase one;
             TTestDatabase two;
@@ -361,7 +361,7 @@ class TSchemaTest : public QObject {
 
     // Rows inserted without ID get one from the database and are found by the
     // next query.
-    void RowsInsertedWithoutIdGetOne_data() {
+    void rowsInsertedWithoutIdGetOne_data() {
         QTest::addColumn<QString>("statement");
         QTest::addColumn<TParams>("params");
         QTest::addColumn<QString>("lookup");
@@ -386,7 +386,7 @@ class TSchemaTest : public QObject {
                    "SELECT ID FROM COLLECTION_REFS WHERE COLLECTION = 'K2' AND CHART = 'C5-UK'")
             << 2;
     }
-    void RowsInsertedWithoutIdGetOne() {
+    void rowsInsertedWithoutIdGetOne() {
         Guard([&] {
             QFETCH(QString, statement);
             QFETCH(TParams, params);
@@ -407,7 +407,7 @@ class TSchemaTest : public QObject {
         });
     }
 
-    void ClearCollectionRemovesOneAdmiraltysCharts_data() {
+    void clearCollectionRemovesOneAdmiraltysCharts_data() {
         QTest::addColumn<QString>("collection");
         QTest::addColumn<QString>("admiralty");
         QTest::addColumn<QStringList>("leftInK1");
@@ -425,7 +425,7 @@ class TSchemaTest : public QObject {
         QTest::newRow("unknown collection") << "K3"
                                             << "UK-A" << kAllCharts << kAllCharts;
     }
-    void ClearCollectionRemovesOneAdmiraltysCharts() {
+    void clearCollectionRemovesOneAdmiraltysCharts() {
         Guard([&] {
             QFETCH(QString, collection);
             QFETCH(QString, admiralty);
@@ -441,7 +441,7 @@ class TSchemaTest : public QObject {
         });
     }
 
-    void AddChartToCollStoresReference_data() {
+    void addChartToCollStoresReference_data() {
         QTest::addColumn<QString>("refId");
         QTest::addColumn<QString>("collection");
         QTest::addColumn<QString>("chart");
@@ -479,7 +479,7 @@ class TSchemaTest : public QObject {
                                                  << ""
                                                  << "" << true;
     }
-    void AddChartToCollStoresReference() {
+    void addChartToCollStoresReference() {
         Guard([&] {
             QFETCH(QString, refId);
             QFETCH(QString, collection);
@@ -519,7 +519,7 @@ class TSchemaTest : public QObject {
 
     // The editor's save: clear the admiralty's references, then add every
     // chart on board again under its reference identifier.
-    void EditorSaveReplacesAdmiraltysReferences() {
+    void editorSaveReplacesAdmiraltysReferences() {
         Guard([&] {
             TTestDatabase test;
             TDatabase& database = test.Database();
@@ -542,7 +542,7 @@ class TSchemaTest : public QObject {
         });
     }
 
-    void ImportChartToCollectionMerges_data() {
+    void importChartToCollectionMerges_data() {
         QTest::addColumn<QString>("collection");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("chart");
@@ -571,7 +571,7 @@ class TSchemaTest : public QObject {
                                                                       << ""
                                                                       << "N5" << 4 << "seeded";
     }
-    void ImportChartToCollectionMerges() {
+    void importChartToCollectionMerges() {
         Guard([&] {
             QFETCH(QString, collection);
             QFETCH(QString, caption);
@@ -627,7 +627,7 @@ class TSchemaTest : public QObject {
 
     // A whole collection file in one transaction, twice: the second run
     // leaves the database as the first did.
-    void ImportingACollectionTwiceChangesNothing() {
+    void importingACollectionTwiceChangesNothing() {
         Guard([&] {
             TTestDatabase test;
             TDatabase& database = test.Database();
@@ -656,7 +656,7 @@ class TSchemaTest : public QObject {
         });
     }
 
-    void ImportChartToCollectionRefusesEmptyId() {
+    void importChartToCollectionRefusesEmptyId() {
         Guard([&] {
             TTestDatabase test;
             TDatabase& database = test.Database();
@@ -681,7 +681,7 @@ class TSchemaTest : public QObject {
         });
     }
 
-    void WeekKeyOfDate_data() {
+    void weekKeyOfDate_data() {
         QTest::addColumn<QDate>("published");
         QTest::addColumn<int>("key");
         QTest::newRow("31 Dec 2018, ISO week 1") << QDate(2018, 12, 31) << 201801;
@@ -693,7 +693,7 @@ class TSchemaTest : public QObject {
         QTest::newRow("Sun 17 Mar 2019, end of week 11") << QDate(2019, 3, 17) << 201911;
         QTest::newRow("Mon 18 Mar 2019") << QDate(2019, 3, 18) << 201912;
     }
-    void WeekKeyOfDate() {
+    void weekKeyOfDate() {
         Guard([&] {
             QFETCH(QDate, published);
             QFETCH(int, key);
@@ -713,7 +713,7 @@ class TSchemaTest : public QObject {
     }
 
     // The period part of the journal statement, both ends included.
-    void IssuesOfPeriod_data() {
+    void issuesOfPeriod_data() {
         QTest::addColumn<int>("fromYear");
         QTest::addColumn<int>("fromNum");
         QTest::addColumn<int>("toYear");
@@ -731,7 +731,7 @@ class TSchemaTest : public QObject {
             << QStringList{"I-2016-51", "I-2016-52", "I-2017-01", "I-2017-02"};
         QTest::newRow("reversed ends") << 2017 << 2 << 2016 << 51 << QStringList{};
     }
-    void IssuesOfPeriod() {
+    void issuesOfPeriod() {
         Guard([&] {
             QFETCH(int, fromYear);
             QFETCH(int, fromNum);
@@ -771,7 +771,7 @@ class TSchemaTest : public QObject {
 
     // The edition in force for a notice: the newest edition whose week key is
     // not after the issue's key, as the journal's subquery picks it.
-    void EditionInForce_data() {
+    void editionInForce_data() {
         QTest::addColumn<QList<QDate>>("editions");
         QTest::addColumn<int>("year");
         QTest::addColumn<int>("week");
@@ -797,7 +797,7 @@ class TSchemaTest : public QObject {
             << QDate(2018, 12, 31);
         QTest::newRow("no editions") << QList<QDate>{} << 2019 << 11 << QDate();
     }
-    void EditionInForce() {
+    void editionInForce() {
         Guard([&] {
             QFETCH(QList<QDate>, editions);
             QFETCH(int, year);
@@ -842,13 +842,13 @@ class TSchemaTest : public QObject {
         });
     }
 
-    void DeletingCollectionDeletesItsReferences_data() {
+    void deletingCollectionDeletesItsReferences_data() {
         QTest::addColumn<int>("charts");
         QTest::newRow("empty collection") << 0;
         QTest::newRow("one chart") << 1;
         QTest::newRow("five charts") << 5;
     }
-    void DeletingCollectionDeletesItsReferences() {
+    void deletingCollectionDeletesItsReferences() {
         Guard([&] {
             QFETCH(int, charts);
             TTestDatabase test;
@@ -890,7 +890,7 @@ class TSchemaTest : public QObject {
     // Which references the engine enforces: an edition names an existing
     // chart, a collection reference an existing collection; the others take
     // rows that point at rows the database does not hold.
-    void References_data() {
+    void references_data() {
         QTest::addColumn<QString>("statement");
         QTest::addColumn<TParams>("params");
         QTest::addColumn<QString>("refusedBy");
@@ -950,7 +950,7 @@ class TSchemaTest : public QObject {
             << QStringLiteral("DELETE FROM CHARTS WHERE ID = :ID") << TParams{{"ID", "C1-UK"}}
             << "";
     }
-    void References() {
+    void references() {
         Guard([&] {
             QFETCH(QString, statement);
             QFETCH(TParams, params);
@@ -979,13 +979,13 @@ class TSchemaTest : public QObject {
         });
     }
 
-    void ColumnsInPackageOrder_data() {
+    void columnsInPackageOrder_data() {
         QTest::addColumn<QString>("table");
         for (const char* table :
              {"ADMIRALTIES", "FOLIOS", "CHARTS", "EDITIONS", "ISSUES", "NOTES", "NOTE_REFS"})
             QTest::newRow(table) << QString::fromLatin1(table);
     }
-    void ColumnsInPackageOrder() {
+    void columnsInPackageOrder() {
         Guard([&] {
             QFETCH(QString, table);
             TTestDatabase test;
@@ -1001,7 +1001,7 @@ class TSchemaTest : public QObject {
     // The package import's statement replaces a row with the same ID and adds
     // one with a new ID; the second set of values uses the widest values the
     // packages declare.
-    void UpsertReplacesAndAdds_data() {
+    void upsertReplacesAndAdds_data() {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QVariantList>("first");
         QTest::addColumn<QVariantList>("second");
@@ -1064,7 +1064,7 @@ class TSchemaTest : public QObject {
         QTest::newRow("NOTE_REFS") << "NOTE_REFS" << QVariantList{id21, "N1", "C1-UK"}
                                    << QVariantList{id21, QString(21, 'n'), QString(21, 'c')};
     }
-    void UpsertReplacesAndAdds() {
+    void upsertReplacesAndAdds() {
         Guard([&] {
             QFETCH(QString, table);
             QFETCH(QVariantList, first);
@@ -1112,7 +1112,7 @@ class TSchemaTest : public QObject {
 
     // Flag columns read as booleans (above 0 is yes); other small integers
     // stay numbers.
-    void FlagsReadAsBooleans_data() {
+    void flagsReadAsBooleans_data() {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("id");
@@ -1143,7 +1143,7 @@ class TSchemaTest : public QObject {
                                                    << "NUMBER"
                                                    << "I1" << 1 << false;
     }
-    void FlagsReadAsBooleans() {
+    void flagsReadAsBooleans() {
         Guard([&] {
             QFETCH(QString, table);
             QFETCH(QString, column);
@@ -1179,7 +1179,7 @@ class TSchemaTest : public QObject {
     // The catalogue server import inserts charts without flags; they take part
     // in the search for new editions (TERMINATED = 0) and are offered to the
     // collection editor (VISIBLE > 0).
-    void ChartInsertedWithoutFlagsIsCurrentAndVisible() {
+    void chartInsertedWithoutFlagsIsCurrentAndVisible() {
         Guard([&] {
             TTestDatabase test;
             TDatabase& database = test.Database();

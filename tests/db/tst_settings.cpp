@@ -4,8 +4,8 @@
 
 #include "TTestRegistry.h"
 
-#include "db/TDataBaseConfig.h"
 #include "base/TException.h"
+#include "db/TDataBaseConfig.h"
 #include "diag/TExceptionInfo.h"
 #include "platform/os/TProgramFolder.h"
 #include "platform/sql/TDatabase.h"
@@ -21,7 +21,7 @@ namespace {
 // A program folder of its own, with a trailing "/", where a test writes its
 // database.ini.
 class TProgramDir {
-public:
+  public:
     QString Folder() const { return FDir.path() + QLatin1Char('/'); }
     QString SettingsFile() const { return Folder() + QStringLiteral("database.ini"); }
     void WriteSettings(const QByteArray& text) const {
@@ -30,7 +30,7 @@ public:
         QCOMPARE(file.write(text), text.size());
     }
 
-private:
+  private:
     QTemporaryDir FDir;
 };
 
@@ -98,7 +98,8 @@ QVariantMap Values(const TSettings& settings) {
         {QStringLiteral("DATABASE/CacheSchemaOptions.AutoLoadFromFile"), db.CacheSchemaAutoLoad},
         {QStringLiteral("DATABASE/CacheSchemaOptions.AutoSaveToFile"), db.CacheSchemaAutoSave},
         {QStringLiteral("DATABASE/CacheSchemaOptions.LocalCacheFile"), db.CacheSchemaLocalFile},
-        {QStringLiteral("DATABASE/CacheSchemaOptions.ValidateAfterLoad"), db.CacheSchemaValidateAfterLoad},
+        {QStringLiteral("DATABASE/CacheSchemaOptions.ValidateAfterLoad"),
+         db.CacheSchemaValidateAfterLoad},
         {QStringLiteral("DATABASE/ConnectParams.CharSet"), db.CharSet},
         {QStringLiteral("DATABASE/ConnectParams.IsFirebird"), db.IsFirebird},
         {QStringLiteral("DATABASE/ConnectParams.RoleName"), db.RoleName},
@@ -153,8 +154,9 @@ QVariantMap Defaults(const QString& folder, const QString& udbConnString) {
 void CompareValues(const QVariantMap& actual, const QVariantMap& expected) {
     QCOMPARE(actual.keys(), expected.keys());
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-        const QString context = it.key() + QStringLiteral(": ") + actual.value(it.key()).toString() +
-                                QStringLiteral(" <> ") + it.value().toString();
+        const QString context = it.key() + QStringLiteral(": ") +
+                                actual.value(it.key()).toString() + QStringLiteral(" <> ") +
+                                it.value().toString();
         QVERIFY2(actual.value(it.key()) == it.value(), qPrintable(context));
     }
 }
@@ -171,7 +173,7 @@ QString DefaultConnString() {
 class TDatabaseSettingsTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     // Settings that name no key of their own: every value is its default, and
     // a bare DBName is kept as written (it is completed on connecting).
     void defaultsApply_data() {
@@ -179,19 +181,24 @@ private slots:
         QTest::addColumn<QByteArray>("settings");
         QTest::addColumn<QString>("dbName"); // "%F" stands for the program folder
 
-        QTest::newRow("no database.ini") << false << QByteArray() << QStringLiteral("%Fdatabase.fdb");
-        QTest::newRow("empty database.ini") << true << QByteArray() << QStringLiteral("%Fdatabase.fdb");
+        QTest::newRow("no database.ini")
+            << false << QByteArray() << QStringLiteral("%Fdatabase.fdb");
+        QTest::newRow("empty database.ini")
+            << true << QByteArray() << QStringLiteral("%Fdatabase.fdb");
         QTest::newRow("only comments and blank lines")
-            << true << QByteArray("; nothing here\n\n# nor here\n") << QStringLiteral("%Fdatabase.fdb");
+            << true << QByteArray("; nothing here\n\n# nor here\n")
+            << QStringLiteral("%Fdatabase.fdb");
         QTest::newRow("sections without keys")
-            << true << QByteArray("[DATABASE]\n[UDB]\n[BACKUP]\n") << QStringLiteral("%Fdatabase.fdb");
+            << true << QByteArray("[DATABASE]\n[UDB]\n[BACKUP]\n")
+            << QStringLiteral("%Fdatabase.fdb");
         QTest::newRow("unknown section and key")
             << true << QByteArray("[OTHER]\nDBName=/elsewhere/other.fdb\n[DATABASE]\nColour=blue\n")
             << QStringLiteral("%Fdatabase.fdb");
         QTest::newRow("keys in the wrong section")
             << true
             << QByteArray("[UDB]\nDBName=/elsewhere/other.fdb\nBackupPath=/elsewhere/\n"
-                          "[BACKUP]\nConnStr=Data Source=elsewhere\n[DATABASE]\nConnStr=x\nBackupPath=/x/\n")
+                          "[BACKUP]\nConnStr=Data "
+                          "Source=elsewhere\n[DATABASE]\nConnStr=x\nBackupPath=/x/\n")
             << QStringLiteral("%Fdatabase.fdb");
         QTest::newRow("only an absolute DBName")
             << true << QByteArray("[DATABASE]\nDBName=/srv/vendra/fleet.fdb\n")
@@ -199,7 +206,8 @@ private slots:
         QTest::newRow("only a bare DBName")
             << true << QByteArray("[DATABASE]\nDBName=fleet.fdb\n") << QStringLiteral("fleet.fdb");
         QTest::newRow("only a relative DBName, CRLF line ends")
-            << true << QByteArray("[DATABASE]\r\nDBName=data/fleet.fdb\r\n") << QStringLiteral("data/fleet.fdb");
+            << true << QByteArray("[DATABASE]\r\nDBName=data/fleet.fdb\r\n")
+            << QStringLiteral("data/fleet.fdb");
     }
     void defaultsApply() {
         QFETCH(bool, hasFile);
@@ -213,7 +221,8 @@ private slots:
         const auto loaded = Load(dir.Folder());
         QVERIFY(loaded);
         QVariantMap expected = Defaults(dir.Folder(), DefaultConnString());
-        expected[QStringLiteral("DATABASE/DBName")] = QString(dbName).replace(QStringLiteral("%F"), dir.Folder());
+        expected[QStringLiteral("DATABASE/DBName")] =
+            QString(dbName).replace(QStringLiteral("%F"), dir.Folder());
         CompareValues(Values(*loaded), expected);
     }
 
@@ -225,7 +234,7 @@ private slots:
             {QStringLiteral("Provider"), QStringLiteral("SQLOLEDB.1")},
             {QStringLiteral("Password"), QStringLiteral("wxkpt937")},
             {QStringLiteral("Persist Security Info"), QStringLiteral("True")},
-            {QStringLiteral("User ID"), QString()},     // a fixed login name
+            {QStringLiteral("User ID"), QString()}, // a fixed login name
             {QStringLiteral("Initial Catalog"), QStringLiteral("udb")},
             {QStringLiteral("Data Source"), QString()}, // the server's host
             {QStringLiteral("Use Procedure for Prepare"), QStringLiteral("1")},
@@ -256,30 +265,37 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QVariant>("value");
 
-        const auto row = [](const char* name, const char* settings, const char* key, const QVariant& value) {
+        const auto row = [](const char* name, const char* settings, const char* key,
+                            const QVariant& value) {
             QTest::newRow(name) << QByteArray(settings) << QString::fromLatin1(key) << value;
         };
         // Every key of [DATABASE], [UDB] and [BACKUP], each with a value other than its default.
         row("AutoReconnect", "[DATABASE]\nAutoReconnect=1\n", "DATABASE/AutoReconnect", true);
-        row("AliasName", "[DATABASE]\nAliasName=fleet\n", "DATABASE/AliasName", QStringLiteral("fleet"));
+        row("AliasName", "[DATABASE]\nAliasName=fleet\n", "DATABASE/AliasName",
+            QStringLiteral("fleet"));
         row("BlobSwapSupport.Active", "[DATABASE]\nBlobSwapSupport.Active=1\n",
             "DATABASE/BlobSwapSupport.Active", true);
         row("BlobSwapSupport.AutoValidateSwap", "[DATABASE]\nBlobSwapSupport.AutoValidateSwap=1\n",
             "DATABASE/BlobSwapSupport.AutoValidateSwap", true);
-        row("BlobSwapSupport.MinBlobSizeToSwap", "[DATABASE]\nBlobSwapSupport.MinBlobSizeToSwap=4096\n",
+        row("BlobSwapSupport.MinBlobSizeToSwap",
+            "[DATABASE]\nBlobSwapSupport.MinBlobSizeToSwap=4096\n",
             "DATABASE/BlobSwapSupport.MinBlobSizeToSwap", 4096);
         row("BlobSwapSupport.Tables", "[DATABASE]\nBlobSwapSupport.Tables=NOTICES\n",
             "DATABASE/BlobSwapSupport.Tables", QStringLiteral("NOTICES"));
-        row("CacheSchemaOptions.AutoLoadFromFile", "[DATABASE]\nCacheSchemaOptions.AutoLoadFromFile=1\n",
+        row("CacheSchemaOptions.AutoLoadFromFile",
+            "[DATABASE]\nCacheSchemaOptions.AutoLoadFromFile=1\n",
             "DATABASE/CacheSchemaOptions.AutoLoadFromFile", true);
-        row("CacheSchemaOptions.AutoSaveToFile", "[DATABASE]\nCacheSchemaOptions.AutoSaveToFile=1\n",
+        row("CacheSchemaOptions.AutoSaveToFile",
+            "[DATABASE]\nCacheSchemaOptions.AutoSaveToFile=1\n",
             "DATABASE/CacheSchemaOptions.AutoSaveToFile", true);
-        row("CacheSchemaOptions.LocalCacheFile", "[DATABASE]\nCacheSchemaOptions.LocalCacheFile=schema.cache\n",
+        row("CacheSchemaOptions.LocalCacheFile",
+            "[DATABASE]\nCacheSchemaOptions.LocalCacheFile=schema.cache\n",
             "DATABASE/CacheSchemaOptions.LocalCacheFile", QStringLiteral("schema.cache"));
-        row("CacheSchemaOptions.ValidateAfterLoad", "[DATABASE]\nCacheSchemaOptions.ValidateAfterLoad=0\n",
+        row("CacheSchemaOptions.ValidateAfterLoad",
+            "[DATABASE]\nCacheSchemaOptions.ValidateAfterLoad=0\n",
             "DATABASE/CacheSchemaOptions.ValidateAfterLoad", false);
-        row("ConnectParams.CharSet", "[DATABASE]\nConnectParams.CharSet=UTF8\n", "DATABASE/ConnectParams.CharSet",
-            QStringLiteral("UTF8"));
+        row("ConnectParams.CharSet", "[DATABASE]\nConnectParams.CharSet=UTF8\n",
+            "DATABASE/ConnectParams.CharSet", QStringLiteral("UTF8"));
         row("ConnectParams.IsFirebird", "[DATABASE]\nConnectParams.IsFirebird=0\n",
             "DATABASE/ConnectParams.IsFirebird", false);
         row("ConnectParams.RoleName", "[DATABASE]\nConnectParams.RoleName=CLERKS\n",
@@ -290,25 +306,27 @@ private slots:
             "DATABASE/ConnectParams.UserName", QStringLiteral("CLERK"));
         row("DBName", "[DATABASE]\nDBName=/srv/vendra/fleet.fdb\n", "DATABASE/DBName",
             QStringLiteral("/srv/vendra/fleet.fdb"));
-        row("LibraryName", "[DATABASE]\nLibraryName=/opt/firebird/lib/libfbclient.so\n", "DATABASE/LibraryName",
-            QStringLiteral("/opt/firebird/lib/libfbclient.so"));
+        row("LibraryName", "[DATABASE]\nLibraryName=/opt/firebird/lib/libfbclient.so\n",
+            "DATABASE/LibraryName", QStringLiteral("/opt/firebird/lib/libfbclient.so"));
         row("SaveAliasParamsAfterConnect", "[DATABASE]\nSaveAliasParamsAfterConnect=0\n",
             "DATABASE/SaveAliasParamsAfterConnect", false);
         row("SQLDialect 1", "[DATABASE]\nSQLDialect=1\n", "DATABASE/SQLDialect", 1);
         row("SQLDialect 2", "[DATABASE]\nSQLDialect=2\n", "DATABASE/SQLDialect", 2);
-        row("SynchronizeTime", "[DATABASE]\nSynchronizeTime=0\n", "DATABASE/SynchronizeTime", false);
+        row("SynchronizeTime", "[DATABASE]\nSynchronizeTime=0\n", "DATABASE/SynchronizeTime",
+            false);
         row("Timeout", "[DATABASE]\nTimeout=30\n", "DATABASE/Timeout", 30);
-        row("WaitForRestoreConnect", "[DATABASE]\nWaitForRestoreConnect=5\n", "DATABASE/WaitForRestoreConnect", 5);
+        row("WaitForRestoreConnect", "[DATABASE]\nWaitForRestoreConnect=5\n",
+            "DATABASE/WaitForRestoreConnect", 5);
         row("ConnStr", "[UDB]\nConnStr=Data Source=elsewhere\n", "UDB/ConnStr",
             QStringLiteral("Data Source=elsewhere"));
         row("BackupPath", "[BACKUP]\nBackupPath=/srv/backups/\n", "BACKUP/BackupPath",
             QStringLiteral("/srv/backups/"));
 
         // Names in any case.
-        row("section and key in lower case", "[database]\ndbname=/srv/fleet.fdb\n", "DATABASE/DBName",
-            QStringLiteral("/srv/fleet.fdb"));
-        row("key in upper case", "[Database]\nCONNECTPARAMS.ROLENAME=CLERKS\n", "DATABASE/ConnectParams.RoleName",
-            QStringLiteral("CLERKS"));
+        row("section and key in lower case", "[database]\ndbname=/srv/fleet.fdb\n",
+            "DATABASE/DBName", QStringLiteral("/srv/fleet.fdb"));
+        row("key in upper case", "[Database]\nCONNECTPARAMS.ROLENAME=CLERKS\n",
+            "DATABASE/ConnectParams.RoleName", QStringLiteral("CLERKS"));
         row("mixed case in [BACKUP]", "[backup]\nBACKUPpath=/srv/backups/\n", "BACKUP/BackupPath",
             QStringLiteral("/srv/backups/"));
         row("mixed case in [UDB]", "[Udb]\nconnstr=Data Source=elsewhere\n", "UDB/ConnStr",
@@ -317,7 +335,8 @@ private slots:
 
         // Booleans written as integers.
         row("true as 2", "[DATABASE]\nAutoReconnect=2\n", "DATABASE/AutoReconnect", true);
-        row("true as -1", "[DATABASE]\nBlobSwapSupport.Active=-1\n", "DATABASE/BlobSwapSupport.Active", true);
+        row("true as -1", "[DATABASE]\nBlobSwapSupport.Active=-1\n",
+            "DATABASE/BlobSwapSupport.Active", true);
         row("true as 255", "[DATABASE]\nCacheSchemaOptions.AutoSaveToFile=255\n",
             "DATABASE/CacheSchemaOptions.AutoSaveToFile", true);
         row("false as 0 against a true default", "[DATABASE]\nConnectParams.IsFirebird=0\n",
@@ -347,14 +366,17 @@ private slots:
         QTest::addColumn<QByteArray>("settings");
         QTest::addColumn<QString>("causeMentions"); // "%F" stands for the program folder
 
-        QTest::newRow("database.ini is a folder") << QStringLiteral("folder") << QByteArray()
-                                                  << QStringLiteral("%Fdatabase.ini");
-        QTest::newRow("SQL dialect 4") << QStringLiteral("text") << QByteArray("[DATABASE]\nSQLDialect=4\n")
-                                       << QStringLiteral("4");
-        QTest::newRow("SQL dialect 0") << QStringLiteral("text") << QByteArray("[database]\nsqldialect=0\n")
-                                       << QStringLiteral("0");
-        QTest::newRow("SQL dialect -3") << QStringLiteral("text") << QByteArray("[DATABASE]\nSQLDialect=-3\n")
-                                        << QStringLiteral("-3");
+        QTest::newRow("database.ini is a folder")
+            << QStringLiteral("folder") << QByteArray() << QStringLiteral("%Fdatabase.ini");
+        QTest::newRow("SQL dialect 4")
+            << QStringLiteral("text") << QByteArray("[DATABASE]\nSQLDialect=4\n")
+            << QStringLiteral("4");
+        QTest::newRow("SQL dialect 0")
+            << QStringLiteral("text") << QByteArray("[database]\nsqldialect=0\n")
+            << QStringLiteral("0");
+        QTest::newRow("SQL dialect -3")
+            << QStringLiteral("text") << QByteArray("[DATABASE]\nSQLDialect=-3\n")
+            << QStringLiteral("-3");
     }
     void failureNamesTheFileAndItsCause() {
         QFETCH(QString, settingsKind);
@@ -369,8 +391,8 @@ private slots:
         TSettings target;
         std::exception_ptr raised;
         try {
-            TDataBaseConfig::LoadDataBaseConfig(dir.Folder(), *target.Database, target.UDBConnString,
-                                                target.BackUpPath);
+            TDataBaseConfig::LoadDataBaseConfig(dir.Folder(), *target.Database,
+                                                target.UDBConnString, target.BackUpPath);
         } catch (...) {
             raised = std::current_exception();
         }
@@ -378,7 +400,8 @@ private slots:
         const TExceptionInfo outer(raised);
         QVERIFY(outer.IsTException());
         QCOMPARE(outer.ClassName(), QStringLiteral("TException"));
-        QCOMPARE(outer.Message(), QStringLiteral("Config file [%1] load are failed!").arg(dir.SettingsFile()));
+        QCOMPARE(outer.Message(),
+                 QStringLiteral("Config file [%1] load are failed!").arg(dir.SettingsFile()));
         QVERIFY2(outer.Previous(), "the cause must be kept");
         const TExceptionInfo cause(outer.Previous());
         const QString mention = QString(causeMentions).replace(QStringLiteral("%F"), dir.Folder());
@@ -397,19 +420,21 @@ private slots:
                                    << QStringLiteral("/opt/vendra/database.fdb");
         QTest::newRow("bare name with blanks") << QStringLiteral("fleet data.fdb") << folder
                                                << QStringLiteral("/opt/vendra/fleet data.fdb");
-        QTest::newRow("bare name, other folder") << QStringLiteral("fleet.fdb") << QStringLiteral("/home/u/")
-                                                 << QStringLiteral("/home/u/fleet.fdb");
-        QTest::newRow("relative folder") << QStringLiteral("data/database.fdb") << folder
-                                         << QStringLiteral("data/database.fdb");
-        QTest::newRow("current folder") << QStringLiteral("./database.fdb") << folder
-                                        << QStringLiteral("./database.fdb");
+        QTest::newRow("bare name, other folder")
+            << QStringLiteral("fleet.fdb") << QStringLiteral("/home/u/")
+            << QStringLiteral("/home/u/fleet.fdb");
+        QTest::newRow("relative folder")
+            << QStringLiteral("data/database.fdb") << folder << QStringLiteral("data/database.fdb");
+        QTest::newRow("current folder")
+            << QStringLiteral("./database.fdb") << folder << QStringLiteral("./database.fdb");
         QTest::newRow("parent folder") << QStringLiteral("../shared/database.fdb") << folder
                                        << QStringLiteral("../shared/database.fdb");
         QTest::newRow("absolute") << QStringLiteral("/srv/vendra/database.fdb") << folder
                                   << QStringLiteral("/srv/vendra/database.fdb");
-        QTest::newRow("root folder") << QStringLiteral("/database.fdb") << folder << QStringLiteral("/database.fdb");
-        QTest::newRow("folder named with a blank") << QStringLiteral(" /database.fdb") << folder
-                                                   << QStringLiteral(" /database.fdb");
+        QTest::newRow("root folder")
+            << QStringLiteral("/database.fdb") << folder << QStringLiteral("/database.fdb");
+        QTest::newRow("folder named with a blank")
+            << QStringLiteral(" /database.fdb") << folder << QStringLiteral(" /database.fdb");
     }
     void completesBareDatabaseName() {
         QFETCH(QString, name);

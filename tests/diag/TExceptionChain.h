@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/EError.h"
-#include "collection/TCollectionException.h"
 #include "base/TException.h"
+#include "collection/TCollectionException.h"
 #include "exchange/TJEPException.h"
 #include "exchange/TMemDataSetException.h"
 

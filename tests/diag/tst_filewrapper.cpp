@@ -1,4 +1,5 @@
 #include "TExceptionChain.h"
+#include "TTestFiles.h"
 #include "TTestRegistry.h"
 
 #include "diag/TFileWrapper.h"
@@ -11,19 +12,6 @@
 namespace {
 
 const QChar Sep(0x1E);
-
-QByteArray ReadAll(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return file.readAll();
-}
-
-void WriteAll(const QString& fileName, const QByteArray& bytes) {
-    QFile file(fileName);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // An old log of exactly size bytes: 'a' units, a separator at byte
 // separatorAt, then 'b' units, and a lone 'c' byte if size is odd.
@@ -147,7 +135,7 @@ class TFileWrapperTest : public QObject {
         const QString fileName = dir.filePath(QStringLiteral("error.log"));
         const QByteArray old = OldLog(separatorAt, oldSize);
         QCOMPARE(old.size(), oldSize);
-        WriteAll(fileName, old);
+        QVERIFY(WriteFile(fileName, old));
 
         TFileWrapper wrapper;
         wrapper.SetMode(wmUpperMessage);

@@ -1,5 +1,6 @@
 #include "TExceptionChain.h"
 #include "TScriptedDialogs.h"
+#include "TTestFiles.h"
 #include "TTestRegistry.h"
 
 #include "diag/TApplicationHook.h"
@@ -14,13 +15,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray ReadAll(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
 
 // Records, with each message shown, whether the log file existed by then.
 class TLogCheckingDialogs : public TScriptedDialogs {

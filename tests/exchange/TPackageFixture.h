@@ -20,7 +20,7 @@
 // by row, the bytes of a package and its parts, the rows of a table or of a
 // database table as sortable text, and the message chain of a failure.
 class TPackageFixture {
-public:
+  public:
     // The messages of an exception and its causes, outermost first.
     static QStringList Chain(std::exception_ptr exc) { return TExceptionInfo::Messages(exc); }
 
@@ -63,7 +63,8 @@ public:
     // two issues (week 52 of 2015 and week 3 of 2016) with one notice each,
     // and the notices' chart references. Every field has a value. IDs end in
     // "-" and the admiralty's ID.
-    static void AddCatalogue(TJEPackage& package, const QString& admiralty, int charts = AllCharts) {
+    static void AddCatalogue(TJEPackage& package, const QString& admiralty,
+                             int charts = AllCharts) {
         OpenAll(package);
         const auto id = [&](const QString& stem) { return stem + QLatin1Char('-') + admiralty; };
         AddRow(package.Admiralties(), {{"ID", admiralty},
@@ -105,7 +106,8 @@ public:
                                       {"RLAT", -0.5},
                                       {"RLNG", 30.0625},
                                       {"TERMINATED", chart.Terminated},
-                                      {"TERMINATION_DATE", chart.Terminated ? QDate(2010, 5, 1) : QDate(1899, 12, 30)},
+                                      {"TERMINATION_DATE",
+                                       chart.Terminated ? QDate(2010, 5, 1) : QDate(1899, 12, 30)},
                                       {"PREVIOUS", QStringLiteral("Прежний № ") + stem},
                                       {"PRESETED", chart.Terminated},
                                       {"VISIBLE", !chart.Terminated},
@@ -138,9 +140,11 @@ public:
                                  {"CANCELED", QDate(2016, 4, 1)},
                                  {"UPDNUM", qint64(32)}});
         if (charts & NoteChart)
-            AddRow(package.NoteRefs(), {{"ID", id("R1")}, {"NOTE", id("N1")}, {"CHART", id("C-NOTE")}});
+            AddRow(package.NoteRefs(),
+                   {{"ID", id("R1")}, {"NOTE", id("N1")}, {"CHART", id("C-NOTE")}});
         if (charts & EditionChart)
-            AddRow(package.NoteRefs(), {{"ID", id("R2")}, {"NOTE", id("N2")}, {"CHART", id("C-ED")}});
+            AddRow(package.NoteRefs(),
+                   {{"ID", id("R2")}, {"NOTE", id("N2")}, {"CHART", id("C-ED")}});
     }
 
     static QByteArray Save(TJEPackage& package) {
@@ -198,17 +202,24 @@ public:
             bytes += part.Bytes();
         return bytes;
     }
-    static QByteArray Assemble(const QVector<TPart>& parts) { return Assemble(parts, qint32(parts.size())); }
+    static QByteArray Assemble(const QVector<TPart>& parts) {
+        return Assemble(parts, qint32(parts.size()));
+    }
 
     // A value as comparable text: memo bytes stay bytes, doubles keep every
     // digit, dates in ISO form.
     static QString Text(const QVariant& value) {
         switch (value.typeId()) {
-        case QMetaType::Double: return QString::number(value.toDouble(), 'g', 17);
-        case QMetaType::QByteArray: return QString::fromLatin1(value.toByteArray().toHex());
-        case QMetaType::QDate: return value.toDate().toString(Qt::ISODate);
-        case QMetaType::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-        default: return value.isNull() ? QStringLiteral("<null>") : value.toString();
+        case QMetaType::Double:
+            return QString::number(value.toDouble(), 'g', 17);
+        case QMetaType::QByteArray:
+            return QString::fromLatin1(value.toByteArray().toHex());
+        case QMetaType::QDate:
+            return value.toDate().toString(Qt::ISODate);
+        case QMetaType::Bool:
+            return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        default:
+            return value.isNull() ? QStringLiteral("<null>") : value.toString();
         }
     }
 
@@ -224,7 +235,8 @@ public:
             for (const QString& name : fields) {
                 const int index = table.FieldIndex(name);
                 cells << name + QLatin1Char('=') +
-                             (index < 0 ? QStringLiteral("<missing>") : Text(table.RecordValue(r, index)));
+                             (index < 0 ? QStringLiteral("<missing>")
+                                        : Text(table.RecordValue(r, index)));
             }
             rows << cells.join(QLatin1Char('|'));
         }
@@ -243,7 +255,8 @@ public:
 
     // A database table in full, ordered by ID, one text line a row.
     static QStringList Dump(TDatabase& db, const QString& tableName) {
-        TQuery query(db, db.ReadTransaction(), QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(tableName));
+        TQuery query(db, db.ReadTransaction(),
+                     QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(tableName));
         query.ExecQuery();
         QStringList rows;
         for (; !query.Eof(); query.Next()) {

@@ -18,14 +18,16 @@ struct TExportEvents {
     int Failed = 0;
 
     void Watch(TJEPackage& package) {
-        package.OnExportFromDb = [this](TJEPackage*, qint32 num, qint32 count) { Progress << qMakePair(num, count); };
+        package.OnExportFromDb = [this](TJEPackage*, qint32 num, qint32 count) {
+            Progress << qMakePair(num, count);
+        };
         package.OnExportFromDbSuccess = [this](TJEPackage*) { ++Success; };
         package.OnExportFromDbFailed = [this](TJEPackage*) { ++Failed; };
     }
 };
 
-void Export(TJEPackage& package, const QStringList& admiralties, int fromWeek, int fromYear, int toWeek, int toYear,
-            bool fullCatalog) {
+void Export(TJEPackage& package, const QStringList& admiralties, int fromWeek, int fromYear,
+            int toWeek, int toYear, bool fullCatalog) {
     package.ExportAdmiralties() = admiralties;
     package.Period().From().SetTimePoint(TWeek(fromWeek), TYear(fromYear));
     package.Period().To().SetTimePoint(TWeek(toWeek), TYear(toYear));
@@ -59,7 +61,7 @@ QStringList IdsOf(const TMemTable& table, const QStringList& admiralties) {
 class TJEPackageExportTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     // One edition and one issue against a period; the issue's notice names a
     // second chart, which comes with the issue.
     void periodIncludesBothEnds_data() {
@@ -70,15 +72,25 @@ private slots:
         QTest::addColumn<bool>("editionIn");
         QTest::addColumn<bool>("issueIn");
         const QDate newYear(2016, 1, 1); // ISO week 53, key 201653
-        QTest::newRow("1 Jan 2016 within weeks 1..53 of 2016") << newYear << 52 << 2015 << QVector<int>{1, 2016, 53, 2016} << true << false;
-        QTest::newRow("1 Jan 2016 outside 52/2015..1/2016") << newYear << 52 << 2015 << QVector<int>{52, 2015, 1, 2016} << false << true;
-        QTest::newRow("issue 52/2015 within 50/2015..2/2016") << newYear << 52 << 2015 << QVector<int>{50, 2015, 2, 2016} << false << true;
-        QTest::newRow("week 53 of 2016 alone") << newYear << 52 << 2015 << QVector<int>{53, 2016, 53, 2016} << true << false;
-        QTest::newRow("week 53 of 2015 alone") << newYear << 52 << 2015 << QVector<int>{53, 2015, 53, 2015} << false << false;
-        QTest::newRow("issue week 52 of 2015 alone") << newYear << 52 << 2015 << QVector<int>{52, 2015, 52, 2015} << false << true;
-        QTest::newRow("28 Dec 2015 in week 53 of 2015") << QDate(2015, 12, 28) << 1 << 2016 << QVector<int>{53, 2015, 53, 2015} << true << false;
-        QTest::newRow("4 Jan 2016 in week 1 of 2016") << QDate(2016, 1, 4) << 1 << 2016 << QVector<int>{1, 2016, 1, 2016} << true << true;
-        QTest::newRow("issue 1/2016 after 50/2015..52/2015") << QDate(2016, 1, 4) << 1 << 2016 << QVector<int>{50, 2015, 52, 2015} << false << false;
+        QTest::newRow("1 Jan 2016 within weeks 1..53 of 2016")
+            << newYear << 52 << 2015 << QVector<int>{1, 2016, 53, 2016} << true << false;
+        QTest::newRow("1 Jan 2016 outside 52/2015..1/2016")
+            << newYear << 52 << 2015 << QVector<int>{52, 2015, 1, 2016} << false << true;
+        QTest::newRow("issue 52/2015 within 50/2015..2/2016")
+            << newYear << 52 << 2015 << QVector<int>{50, 2015, 2, 2016} << false << true;
+        QTest::newRow("week 53 of 2016 alone")
+            << newYear << 52 << 2015 << QVector<int>{53, 2016, 53, 2016} << true << false;
+        QTest::newRow("week 53 of 2015 alone")
+            << newYear << 52 << 2015 << QVector<int>{53, 2015, 53, 2015} << false << false;
+        QTest::newRow("issue week 52 of 2015 alone")
+            << newYear << 52 << 2015 << QVector<int>{52, 2015, 52, 2015} << false << true;
+        QTest::newRow("28 Dec 2015 in week 53 of 2015")
+            << QDate(2015, 12, 28) << 1 << 2016 << QVector<int>{53, 2015, 53, 2015} << true
+            << false;
+        QTest::newRow("4 Jan 2016 in week 1 of 2016")
+            << QDate(2016, 1, 4) << 1 << 2016 << QVector<int>{1, 2016, 1, 2016} << true << true;
+        QTest::newRow("issue 1/2016 after 50/2015..52/2015")
+            << QDate(2016, 1, 4) << 1 << 2016 << QVector<int>{50, 2015, 52, 2015} << false << false;
     }
     void periodIncludesBothEnds() {
         QFETCH(QDate, published);
@@ -95,8 +107,11 @@ private slots:
         F::AddRow(seed.Folios(), {{"ID", "F-PE"}, {"ADMIRALTY", "PE"}});
         for (const char* chart : {"C-EDITION", "C-NOTICE"})
             F::AddRow(seed.Charts(), {{"ID", chart}, {"FOLIO", "F-PE"}, {"TERMINATED", false}});
-        F::AddRow(seed.Editions(), {{"ID", "E-PE"}, {"CHART", "C-EDITION"}, {"PUBLISHED", published}});
-        F::AddRow(seed.Issues(), {{"ID", "I-PE"}, {"NUMBER", issueWeek}, {"YEAR", issueYear}, {"ADMIRALTY", "PE"}});
+        F::AddRow(seed.Editions(),
+                  {{"ID", "E-PE"}, {"CHART", "C-EDITION"}, {"PUBLISHED", published}});
+        F::AddRow(
+            seed.Issues(),
+            {{"ID", "I-PE"}, {"NUMBER", issueWeek}, {"YEAR", issueYear}, {"ADMIRALTY", "PE"}});
         F::AddRow(seed.Notes(), {{"ID", "N-PE"}, {"ISSUE", "I-PE"}});
         F::AddRow(seed.NoteRefs(), {{"ID", "R-PE"}, {"NOTE", "N-PE"}, {"CHART", "C-NOTICE"}});
         F::Seed(db, seed);
@@ -200,7 +215,8 @@ private slots:
             rowsWhen << sender->TotalRecordCount();
         };
         Export(package, {"RU"}, 1, 2000, 53, 2030, fullCatalog);
-        const QVector<QPair<int, int>> expected = {{0, 7}, {1, 7}, {2, 7}, {3, 7}, {4, 7}, {5, 7}, {6, 7}, {7, 7}};
+        const QVector<QPair<int, int>> expected = {{0, 7}, {1, 7}, {2, 7}, {3, 7},
+                                                   {4, 7}, {5, 7}, {6, 7}, {7, 7}};
         QCOMPARE(events.Progress, expected);
         // One table more at each step: 1 admiralty, 1 folio, 4 charts, 4
         // editions, 2 issues, 2 notices, 2 references.
@@ -213,8 +229,10 @@ private slots:
         QTest::addColumn<QString>("problem");
         QTest::addColumn<QString>("cause");
         QTest::addColumn<int>("progress"); // notifications before the failure
-        QTest::newRow("connection closed") << "closed" << "Database connection closed!" << 0;
-        QTest::newRow("no connection") << "none" << "Database connection is not setted!" << 0;
+        QTest::newRow("connection closed") << "closed"
+                                           << "Database connection closed!" << 0;
+        QTest::newRow("no connection") << "none"
+                                       << "Database connection is not setted!" << 0;
         // The charts of the period are found through the notices' references.
         QTest::newRow("charts statement fails") << "drop NOTE_REFS" << QString() << 3;
     }
@@ -280,7 +298,8 @@ private slots:
         TPackageFixture::Seed(db, seed);
         for (bool fullCatalog : {false, true}) {
             TJEPackage package(&db);
-            QCOMPARE(TPackageFixture::FailureOf([&] { Export(package, list, 1, 2000, 53, 2030, fullCatalog); }),
+            QCOMPARE(TPackageFixture::FailureOf(
+                         [&] { Export(package, list, 1, 2000, 53, 2030, fullCatalog); }),
                      QStringList());
             for (int kind : TJEPackage::TableOrder()) {
                 const TMemDataSet& exported = package.Table(kind);
@@ -293,7 +312,9 @@ private slots:
                     expected.sort();
                 }
                 QVERIFY2(TPackageFixture::Ids(exported) == expected,
-                         qPrintable(QStringLiteral("%1 full=%2: %3").arg(TJEPackage::TableName(kind)).arg(fullCatalog)
+                         qPrintable(QStringLiteral("%1 full=%2: %3")
+                                        .arg(TJEPackage::TableName(kind))
+                                        .arg(fullCatalog)
                                         .arg(TPackageFixture::Ids(exported).join(","))));
             }
         }
@@ -305,7 +326,9 @@ private slots:
         QTest::addColumn<bool>("fullCatalog");
         QTest::addColumn<int>("charts");
         QTest::newRow("charts of the period")
-            << false << int(TPackageFixture::TerminatedChart | TPackageFixture::EditionChart | TPackageFixture::NoteChart);
+            << false
+            << int(TPackageFixture::TerminatedChart | TPackageFixture::EditionChart |
+                   TPackageFixture::NoteChart);
         QTest::newRow("full catalogue") << true << int(TPackageFixture::AllCharts);
     }
     void importedPackageComesBack() {
@@ -315,7 +338,8 @@ private slots:
         TDatabase& db = fixture.Database();
         TJEPackage other;
         TPackageFixture::AddCatalogue(other, "GB",
-                                      TPackageFixture::EditionChart | TPackageFixture::NoteChart | TPackageFixture::IdleChart);
+                                      TPackageFixture::EditionChart | TPackageFixture::NoteChart |
+                                          TPackageFixture::IdleChart);
         TPackageFixture::Seed(db, other);
         TJEPackage original;
         TPackageFixture::AddCatalogue(original, "RU", charts);
@@ -329,14 +353,16 @@ private slots:
         Export(exported, {"RU"}, 52, 2015, 3, 2016, fullCatalog);
         for (int kind : TJEPackage::TableOrder()) {
             const QStringList fields = FieldNames(loaded.Table(kind));
-            QCOMPARE(TPackageFixture::Rows(exported.Table(kind), fields), TPackageFixture::Rows(loaded.Table(kind)));
+            QCOMPARE(TPackageFixture::Rows(exported.Table(kind), fields),
+                     TPackageFixture::Rows(loaded.Table(kind)));
         }
         QCOMPARE(exported.PostFilters(), QStringList{"post"});
 
         TJEPackage reread;
         TPackageFixture::Load(reread, TPackageFixture::Save(exported));
         for (int kind : TJEPackage::TableOrder())
-            QCOMPARE(TPackageFixture::Rows(reread.Table(kind)), TPackageFixture::Rows(loaded.Table(kind)));
+            QCOMPARE(TPackageFixture::Rows(reread.Table(kind)),
+                     TPackageFixture::Rows(loaded.Table(kind)));
         QCOMPARE(reread.PostFilters(), QStringList{"post"});
         QVERIFY(reread.PreFilters().isEmpty());
     }

@@ -21,7 +21,9 @@ struct TImportEvents {
     int Failed = 0;
 
     void Watch(TJEPackage& package) {
-        package.OnImportToDb = [this](TJEPackage*, qint32 num, qint32 count) { Progress << qMakePair(num, count); };
+        package.OnImportToDb = [this](TJEPackage*, qint32 num, qint32 count) {
+            Progress << qMakePair(num, count);
+        };
         package.OnImportToDbSuccess = [this](TJEPackage*) { ++Success; };
         package.OnImportToDbFailed = [this](TJEPackage*) { ++Failed; };
     }
@@ -32,7 +34,8 @@ QVector<int> RowCounts(TDatabase& db, TTransaction& transaction) {
     QStringList columns;
     for (int kind : TJEPackage::TableOrder())
         columns << QStringLiteral("(SELECT COUNT(*) FROM %1)").arg(TJEPackage::TableName(kind));
-    TQuery query(db, transaction, QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(columns.join(", ")));
+    TQuery query(db, transaction,
+                 QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(columns.join(", ")));
     query.ExecQuery();
     QVector<int> counts;
     for (int c = 0; c < query.FieldCount(); ++c)
@@ -47,7 +50,7 @@ QVector<int> RowCounts(TDatabase& db, TTransaction& transaction) {
 class TJEPackageImportTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     // Whatever fails, the database holds what it held before.
     void failureRollsEverythingBack_data() {
         QTest::addColumn<QStringList>("pre");
@@ -55,13 +58,16 @@ private slots:
         QTest::addColumn<QString>("badEditionChart"); // an edition naming a missing chart
         QTest::addColumn<QStringList>("chain");
         QTest::newRow("post-filter fails after every row")
-            << QStringList{"DELETE FROM NOTES WHERE ID = 'N1-RU'"} << QStringList{"DELETE FROM NO_SUCH_TABLE"} << QString()
+            << QStringList{"DELETE FROM NOTES WHERE ID = 'N1-RU'"}
+            << QStringList{"DELETE FROM NO_SUCH_TABLE"} << QString()
             << QStringList{kImportFailed, kFilterFailed};
         QTest::newRow("second post-filter fails")
-            << QStringList() << QStringList{"UPDATE CHARTS SET SCALE = 1", "UPDATE NO_SUCH_TABLE SET X = 1"} << QString()
-            << QStringList{kImportFailed, kFilterFailed};
-        QTest::newRow("pre-filter fails") << QStringList{"DELETE FROM ADMIRALTIES", "NOT SQL AT ALL"} << QStringList()
-                                          << QString() << QStringList{kImportFailed, kFilterFailed};
+            << QStringList()
+            << QStringList{"UPDATE CHARTS SET SCALE = 1", "UPDATE NO_SUCH_TABLE SET X = 1"}
+            << QString() << QStringList{kImportFailed, kFilterFailed};
+        QTest::newRow("pre-filter fails")
+            << QStringList{"DELETE FROM ADMIRALTIES", "NOT SQL AT ALL"} << QStringList()
+            << QString() << QStringList{kImportFailed, kFilterFailed};
         QTest::newRow("an edition row fails")
             << QStringList{"DELETE FROM ISSUES"} << QStringList() << "NO-SUCH-CHART"
             << QStringList{kImportFailed, "Import table [EDITIONS] are failed!"};
@@ -80,12 +86,16 @@ private slots:
 
         TJEPackage package(&db);
         TPackageFixture::AddCatalogue(package, "RU");
-        TPackageFixture::AddCatalogue(package, "GB", TPackageFixture::EditionChart); // changes seeded rows
+        TPackageFixture::AddCatalogue(package, "GB",
+                                      TPackageFixture::EditionChart); // changes seeded rows
         package.Charts().First();
         package.Charts().SetValue("CAPTION", "changed");
         package.Charts().Post();
         if (!badEditionChart.isEmpty())
-            TPackageFixture::AddRow(package.Editions(), {{"ID", "E-BAD"}, {"CHART", badEditionChart}, {"PUBLISHED", QDate(2020, 1, 1)}, {"UPDNUM", 1}});
+            TPackageFixture::AddRow(package.Editions(), {{"ID", "E-BAD"},
+                                                         {"CHART", badEditionChart},
+                                                         {"PUBLISHED", QDate(2020, 1, 1)},
+                                                         {"UPDNUM", 1}});
         package.PreFilters() = pre;
         package.PostFilters() = post;
         TImportEvents events;
@@ -105,10 +115,11 @@ private slots:
         QTest::addColumn<QString>("ddl");
         QTest::addColumn<int>("charts");
         QTest::addColumn<QString>("cause");
-        QTest::newRow("CHARTS without rows") << "ALTER TABLE CHARTS DROP SCALE" << 0
-                                             << "Import table [CHARTS] are failed!";
-        QTest::newRow("ISSUES with rows") << "ALTER TABLE ISSUES DROP VISIBLE" << int(TPackageFixture::AllCharts)
-                                          << "Import table [ISSUES] are failed!";
+        QTest::newRow("CHARTS without rows")
+            << "ALTER TABLE CHARTS DROP SCALE" << 0 << "Import table [CHARTS] are failed!";
+        QTest::newRow("ISSUES with rows")
+            << "ALTER TABLE ISSUES DROP VISIBLE" << int(TPackageFixture::AllCharts)
+            << "Import table [ISSUES] are failed!";
     }
     void rejectedStatementFailsEvenWithoutRows() {
         QFETCH(QString, ddl);
@@ -125,7 +136,8 @@ private slots:
         TPackageFixture::AddCatalogue(package, "RU", charts);
         TImportEvents events;
         events.Watch(package);
-        QCOMPARE(TPackageFixture::FailureOf([&] { package.ImportToDataBase(); }).mid(0, 2), QStringList({kImportFailed, cause}));
+        QCOMPARE(TPackageFixture::FailureOf([&] { package.ImportToDataBase(); }).mid(0, 2),
+                 QStringList({kImportFailed, cause}));
         QCOMPARE(events.Failed, 1);
         QCOMPARE(TPackageFixture::DumpAll(db), before);
     }
@@ -135,7 +147,8 @@ private slots:
         QTest::addColumn<QStringList>("post");
         QTest::newRow("one admiralty") << QStringList{"RU"} << QStringList();
         QTest::newRow("two admiralties and a post-filter")
-            << QStringList{"RU", "GB"} << QStringList{"UPDATE CHARTS SET SCALE = SCALE + 1 WHERE ID = 'C-ED-GB'"};
+            << QStringList{"RU", "GB"}
+            << QStringList{"UPDATE CHARTS SET SCALE = SCALE + 1 WHERE ID = 'C-ED-GB'"};
     }
     void importingTwiceLeavesTheSameDatabase() {
         QFETCH(QStringList, admiralties);
@@ -146,8 +159,9 @@ private slots:
         for (const QString& admiralty : admiralties)
             TPackageFixture::AddCatalogue(package, admiralty);
         package.PostFilters() = post;
-        const QString checksum = QStringLiteral(
-            "SELECT COUNT(*) || ':' || SUM(SCALE) || ':' || LIST(ID || '/' || CAPTION || '/' || UPDNUM, ',') FROM CHARTS");
+        const QString checksum =
+            QStringLiteral("SELECT COUNT(*) || ':' || SUM(SCALE) || ':' || LIST(ID || '/' || "
+                           "CAPTION || '/' || UPDNUM, ',') FROM CHARTS");
         package.ImportToDataBase();
         const QStringList once = TPackageFixture::DumpAll(db);
         const QString onceSum = TPackageFixture::Scalar(db, checksum).toString();
@@ -163,8 +177,10 @@ private slots:
         QTest::addColumn<QDate>("published");
         QTest::addColumn<qint64>("updnum");
         QTest::addColumn<int>("rows"); // editions afterwards
-        QTest::newRow("existing ID") << "E-TERM-RU" << "C-IDLE-RU" << QDate(2021, 2, 3) << qint64(1) << 4;
-        QTest::newRow("new ID") << "E-NEW" << "C-ED-RU" << QDate(1999, 12, 31) << (qint64(1) << 50) << 5;
+        QTest::newRow("existing ID") << "E-TERM-RU"
+                                     << "C-IDLE-RU" << QDate(2021, 2, 3) << qint64(1) << 4;
+        QTest::newRow("new ID") << "E-NEW"
+                                << "C-ED-RU" << QDate(1999, 12, 31) << (qint64(1) << 50) << 5;
     }
     void existingIdIsReplacedNewIdIsAdded() {
         QFETCH(QString, id);
@@ -178,12 +194,16 @@ private slots:
         TPackageFixture::AddCatalogue(seed, "RU");
         TPackageFixture::Seed(db, seed);
         const QStringList chartsBefore = TPackageFixture::Dump(db, "CHARTS");
-        const QStringList othersBefore = TPackageFixture::Dump(db, "EDITIONS").filter(QRegularExpression("^(?!" + id + "\\|)"));
+        const QStringList othersBefore =
+            TPackageFixture::Dump(db, "EDITIONS").filter(QRegularExpression("^(?!" + id + "\\|)"));
 
         TJEPackage package(&db);
-        TPackageFixture::AddRow(package.Editions(), {{"ID", id}, {"CHART", chart}, {"PUBLISHED", published}, {"UPDNUM", updnum}});
+        TPackageFixture::AddRow(
+            package.Editions(),
+            {{"ID", id}, {"CHART", chart}, {"PUBLISHED", published}, {"UPDNUM", updnum}});
         package.ImportToDataBase();
-        TQuery query(db, db.ReadTransaction(), "SELECT CHART, PUBLISHED, UPDNUM FROM EDITIONS WHERE ID = :ID");
+        TQuery query(db, db.ReadTransaction(),
+                     "SELECT CHART, PUBLISHED, UPDNUM FROM EDITIONS WHERE ID = :ID");
         query.SetParam("ID", id);
         query.ExecQuery();
         QVERIFY(!query.Eof());
@@ -193,7 +213,9 @@ private slots:
         query.Close();
         QCOMPARE(TPackageFixture::Scalar(db, "SELECT COUNT(*) FROM EDITIONS").toInt(), rows);
         // Rows the package does not hold stay as they were.
-        QCOMPARE(TPackageFixture::Dump(db, "EDITIONS").filter(QRegularExpression("^(?!" + id + "\\|)")), othersBefore);
+        QCOMPARE(
+            TPackageFixture::Dump(db, "EDITIONS").filter(QRegularExpression("^(?!" + id + "\\|)")),
+            othersBefore);
         QCOMPARE(TPackageFixture::Dump(db, "CHARTS"), chartsBefore);
     }
 
@@ -266,8 +288,10 @@ private slots:
     void connectionProblemsFailBeforeAnyTransaction_data() {
         QTest::addColumn<QString>("problem");
         QTest::addColumn<QString>("cause");
-        QTest::newRow("no connection") << "none" << "Database connection is not setted!";
-        QTest::newRow("connection closed") << "closed" << "Database connection closed!";
+        QTest::newRow("no connection") << "none"
+                                       << "Database connection is not setted!";
+        QTest::newRow("connection closed") << "closed"
+                                           << "Database connection closed!";
     }
     void connectionProblemsFailBeforeAnyTransaction() {
         QFETCH(QString, problem);
@@ -280,7 +304,8 @@ private slots:
             db.Close();
         TImportEvents events;
         events.Watch(package);
-        QCOMPARE(TPackageFixture::FailureOf([&] { package.ImportToDataBase(); }), QStringList({kImportFailed, cause}));
+        QCOMPARE(TPackageFixture::FailureOf([&] { package.ImportToDataBase(); }),
+                 QStringList({kImportFailed, cause}));
         QCOMPARE(events.Success, 0);
         QCOMPARE(events.Failed, 0);
         QVERIFY(events.Progress.isEmpty());
@@ -292,7 +317,8 @@ private slots:
         TDatabase& db = fixture.Database();
         TTransaction& running = db.WriteTransaction();
         running.StartTransaction();
-        TQuery insert(db, running, "INSERT INTO ADMIRALTIES (ID, CAPTION) VALUES ('OWN', 'its own')");
+        TQuery insert(db, running,
+                      "INSERT INTO ADMIRALTIES (ID, CAPTION) VALUES ('OWN', 'its own')");
         insert.ExecQuery();
 
         TJEPackage package(&db);
@@ -307,7 +333,8 @@ private slots:
         QCOMPARE(own.ExecScalar().toInt(), 1); // its row still there, none of the package's
         running.Commit();
         QCOMPARE(TPackageFixture::Dump(db, "ADMIRALTIES").size(), 1);
-        QCOMPARE(TPackageFixture::Scalar(db, "SELECT ID FROM ADMIRALTIES").toString(), QStringLiteral("OWN"));
+        QCOMPARE(TPackageFixture::Scalar(db, "SELECT ID FROM ADMIRALTIES").toString(),
+                 QStringLiteral("OWN"));
     }
 
     void booleansAreStoredAsOneAndZero_data() {
@@ -317,10 +344,14 @@ private slots:
         for (const char* table : {"ADMIRALTIES", "CHARTS"})
             for (const char* field : {"PRESETED", "VISIBLE"})
                 for (bool value : {true, false})
-                    QTest::addRow("%s.%s %s", table, field, value ? "true" : "false") << table << field << value;
-        QTest::newRow("CHARTS.TERMINATED true") << "CHARTS" << "TERMINATED" << true;
-        QTest::newRow("FOLIOS.VISIBLE false") << "FOLIOS" << "VISIBLE" << false;
-        QTest::newRow("ISSUES.VISIBLE true") << "ISSUES" << "VISIBLE" << true;
+                    QTest::addRow("%s.%s %s", table, field, value ? "true" : "false")
+                        << table << field << value;
+        QTest::newRow("CHARTS.TERMINATED true") << "CHARTS"
+                                                << "TERMINATED" << true;
+        QTest::newRow("FOLIOS.VISIBLE false") << "FOLIOS"
+                                              << "VISIBLE" << false;
+        QTest::newRow("ISSUES.VISIBLE true") << "ISSUES"
+                                             << "VISIBLE" << true;
     }
     void booleansAreStoredAsOneAndZero() {
         QFETCH(QString, table);
@@ -342,7 +373,8 @@ private slots:
         }
         package.ImportToDataBase();
         const QVariant stored = TPackageFixture::Scalar(
-            db, QStringLiteral("SELECT CAST(%1 AS INTEGER) FROM %2 WHERE ID = '%3'").arg(field, table, id));
+            db, QStringLiteral("SELECT CAST(%1 AS INTEGER) FROM %2 WHERE ID = '%3'")
+                    .arg(field, table, id));
         QCOMPARE(stored.toInt(), value ? 1 : 0);
     }
 
@@ -354,19 +386,22 @@ private slots:
         QTest::addColumn<QString>("caption"); // of admiralty RU afterwards
         QTest::addColumn<int>("admiralties");
         QTest::newRow("pre-filter inserts a row the package then replaces")
-            << QStringList{"INSERT INTO ADMIRALTIES (ID, CAPTION) VALUES ('RU', 'from filter')"} << QStringList()
-            << QStringLiteral("Адмиралтейство RU") << 2;
+            << QStringList{"INSERT INTO ADMIRALTIES (ID, CAPTION) VALUES ('RU', 'from filter')"}
+            << QStringList() << QStringLiteral("Адмиралтейство RU") << 2;
         QTest::newRow("pre-filter deletes what was there before")
-            << QStringList{"DELETE FROM ADMIRALTIES"} << QStringList() << QStringLiteral("Адмиралтейство RU") << 1;
+            << QStringList{"DELETE FROM ADMIRALTIES"} << QStringList()
+            << QStringLiteral("Адмиралтейство RU") << 1;
         QTest::newRow("post-filters change the written row in order")
-            << QStringList() << QStringList{"UPDATE ADMIRALTIES SET CAPTION = 'a' WHERE ID = 'RU'",
-                                            "UPDATE ADMIRALTIES SET CAPTION = CAPTION || 'b' WHERE ID = 'RU'"}
+            << QStringList()
+            << QStringList{"UPDATE ADMIRALTIES SET CAPTION = 'a' WHERE ID = 'RU'",
+                           "UPDATE ADMIRALTIES SET CAPTION = CAPTION || 'b' WHERE ID = 'RU'"}
             << QStringLiteral("ab") << 2;
         QTest::newRow("a select as a filter reads nothing")
             << QStringList{"SELECT * FROM CHARTS"} << QStringList{"SELECT ID FROM ADMIRALTIES"}
             << QStringLiteral("Адмиралтейство RU") << 2;
         QTest::newRow("post-filter deletes a written row")
-            << QStringList() << QStringList{"DELETE FROM ADMIRALTIES WHERE ID = 'RU'"} << QString() << 1;
+            << QStringList() << QStringList{"DELETE FROM ADMIRALTIES WHERE ID = 'RU'"} << QString()
+            << 1;
     }
     void filtersRunAroundTheTables() {
         QFETCH(QStringList, pre);
@@ -383,8 +418,11 @@ private slots:
         package.PreFilters() = pre;
         package.PostFilters() = post;
         package.ImportToDataBase();
-        QCOMPARE(TPackageFixture::Scalar(db, "SELECT CAPTION FROM ADMIRALTIES WHERE ID = 'RU'").toString(), caption);
-        QCOMPARE(TPackageFixture::Scalar(db, "SELECT COUNT(*) FROM ADMIRALTIES").toInt(), admiralties);
+        QCOMPARE(TPackageFixture::Scalar(db, "SELECT CAPTION FROM ADMIRALTIES WHERE ID = 'RU'")
+                     .toString(),
+                 caption);
+        QCOMPARE(TPackageFixture::Scalar(db, "SELECT COUNT(*) FROM ADMIRALTIES").toInt(),
+                 admiralties);
     }
 
     // Every value of a loaded package lands in its column: texts beyond
@@ -399,7 +437,8 @@ private slots:
         package.ImportToDataBase();
         for (int kind : TJEPackage::TableOrder()) {
             const TMemDataSet& table = package.Table(kind);
-            TQuery query(db, db.ReadTransaction(), QStringLiteral("SELECT * FROM %1").arg(TJEPackage::TableName(kind)));
+            TQuery query(db, db.ReadTransaction(),
+                         QStringLiteral("SELECT * FROM %1").arg(TJEPackage::TableName(kind)));
             query.ExecQuery();
             TMemDataSet copied;
             copied.LoadFromQuery(query, TMemTable::TLoadMode::Copy);

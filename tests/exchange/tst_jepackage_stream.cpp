@@ -26,8 +26,12 @@ struct TEvents {
     int SaveFailed = 0;
 
     void Watch(TJEPackage& package) {
-        package.OnStreamLoad = [this](TJEPackage*, qint32 num, qint32 count) { Load << qMakePair(num, count); };
-        package.OnStreamSave = [this](TJEPackage*, qint32 num, qint32 count) { Save << qMakePair(num, count); };
+        package.OnStreamLoad = [this](TJEPackage*, qint32 num, qint32 count) {
+            Load << qMakePair(num, count);
+        };
+        package.OnStreamSave = [this](TJEPackage*, qint32 num, qint32 count) {
+            Save << qMakePair(num, count);
+        };
         package.OnStreamLoadSuccess = [this](TJEPackage*) { ++LoadSuccess; };
         package.OnStreamLoadFail = [this](TJEPackage*) { ++LoadFail; };
         package.OnStreamSaveSuccess = [this](TJEPackage*) { ++SaveSuccess; };
@@ -41,7 +45,10 @@ QStringList Contents(TJEPackage& package) {
     all << QStringLiteral("pre: ") + package.PreFilters().join(QStringLiteral(" ; "));
     for (int kind : TJEPackage::TableOrder()) {
         const TMemDataSet& table = package.Table(kind);
-        all << QStringLiteral("%1 active=%2 rows=%3").arg(TJEPackage::TableName(kind)).arg(table.Active()).arg(table.RecordCount());
+        all << QStringLiteral("%1 active=%2 rows=%3")
+                   .arg(TJEPackage::TableName(kind))
+                   .arg(table.Active())
+                   .arg(table.RecordCount());
         all << TPackageFixture::Rows(table);
     }
     all << QStringLiteral("post: ") + package.PostFilters().join(QStringLiteral(" ; "));
@@ -53,7 +60,8 @@ QByteArray RichPackage() {
     TJEPackage package;
     TPackageFixture::AddCatalogue(package, "RU");
     package.PreFilters() << "DELETE FROM NOTE_REFS WHERE NOTE = 'N1-RU'" << QString();
-    package.PostFilters() << QStringLiteral("UPDATE CHARTS SET CAPTION = 'Карта' WHERE ID = 'C-ED-RU'");
+    package.PostFilters() << QStringLiteral(
+        "UPDATE CHARTS SET CAPTION = 'Карта' WHERE ID = 'C-ED-RU'");
     return TPackageFixture::Save(package);
 }
 
@@ -80,18 +88,21 @@ class TJEPackageStreamTest : public QObject {
 
     qint64 FDamagedMs = 0; // time spent on all damaged inputs
 
-private slots:
+  private slots:
     void cleanupTestCase() { QVERIFY2(FDamagedMs < 3000, qPrintable(QString::number(FDamagedMs))); }
 
     void roundTripKeepsFiltersAndRows_data() {
         QTest::addColumn<QStringList>("pre");
         QTest::addColumn<QStringList>("post");
         QTest::addColumn<QStringList>("admiralties");
-        QTest::newRow("no filters, one admiralty") << QStringList() << QStringList() << QStringList{"RU"};
+        QTest::newRow("no filters, one admiralty")
+            << QStringList() << QStringList() << QStringList{"RU"};
         QTest::newRow("filters of both kinds")
-            << QStringList{"DELETE FROM NOTES WHERE ID = 'x'", QStringLiteral("UPDATE CHARTS SET CAPTION = 'Жук'")}
+            << QStringList{"DELETE FROM NOTES WHERE ID = 'x'",
+                           QStringLiteral("UPDATE CHARTS SET CAPTION = 'Жук'")}
             << QStringList{QString(), "DELETE FROM ISSUES"} << QStringList{"RU", "GB"};
-        QTest::newRow("only post-filters, no rows") << QStringList() << QStringList{"a", "b", "c"} << QStringList();
+        QTest::newRow("only post-filters, no rows")
+            << QStringList() << QStringList{"a", "b", "c"} << QStringList();
     }
     void roundTripKeepsFiltersAndRows() {
         QFETCH(QStringList, pre);
@@ -119,10 +130,20 @@ private slots:
         QTest::addColumn<bool>("pre");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("partHex");
-        QTest::newRow("pre-filter of three characters") << true << "abc" << QByteArray("0a000000" "00000000" "610062006300");
-        QTest::newRow("empty pre-filter") << true << "" << QByteArray("04000000" "00000000");
-        QTest::newRow("post-filter beyond Latin-1") << false << QStringLiteral("Ж€") << QByteArray("08000000" "01000000" "1604ac20");
-        QTest::newRow("empty post-filter") << false << "" << QByteArray("04000000" "01000000");
+        QTest::newRow("pre-filter of three characters") << true << "abc"
+                                                        << QByteArray("0a000000"
+                                                                      "00000000"
+                                                                      "610062006300");
+        QTest::newRow("empty pre-filter") << true << ""
+                                          << QByteArray("04000000"
+                                                        "00000000");
+        QTest::newRow("post-filter beyond Latin-1") << false << QStringLiteral("Ж€")
+                                                    << QByteArray("08000000"
+                                                                  "01000000"
+                                                                  "1604ac20");
+        QTest::newRow("empty post-filter") << false << ""
+                                           << QByteArray("04000000"
+                                                         "01000000");
     }
     void filterPartBytes() {
         QFETCH(bool, pre);
@@ -168,23 +189,31 @@ private slots:
         qsizetype end = 4;
         for (const TPart& part : TPackageFixture::Parts(bytes)) {
             end += 4 + part.Size;
-            written << (part.Type <= 1 ? QStringLiteral("%1:%2").arg(part.Type).arg(QString::fromUtf16(
-                                             reinterpret_cast<const char16_t*>(part.Payload.constData()),
-                                             part.Payload.size() / 2))
-                                       : QString::number(part.Type));
+            written << (part.Type <= 1
+                            ? QStringLiteral("%1:%2").arg(part.Type).arg(QString::fromUtf16(
+                                  reinterpret_cast<const char16_t*>(part.Payload.constData()),
+                                  part.Payload.size() / 2))
+                            : QString::number(part.Type));
         }
         QCOMPARE(end, bytes.size());
         QStringList expected;
         for (int i = 0; i < preCount; ++i)
             expected << QStringLiteral("0:pre %1").arg(i);
-        expected << "2" << "5" << "3" << "4" << "6" << "7" << "8";
+        expected << "2"
+                 << "5"
+                 << "3"
+                 << "4"
+                 << "6"
+                 << "7"
+                 << "8";
         for (int i = 0; i < postCount; ++i)
             expected << QStringLiteral("1:post %1").arg(i);
         QCOMPARE(written, expected);
 
         // Progress counts rows after each table: 1 admiralty, 1 folio, 4 charts,
         // 4 editions, 2 issues, 2 notes, 2 references.
-        const QVector<QPair<int, int>> save = {{1, 16}, {2, 16}, {6, 16}, {10, 16}, {12, 16}, {14, 16}, {16, 16}};
+        const QVector<QPair<int, int>> save = {{1, 16},  {2, 16},  {6, 16}, {10, 16},
+                                               {12, 16}, {14, 16}, {16, 16}};
         QCOMPARE(events.Save, save);
         QCOMPARE(events.SaveSuccess, 1);
         QCOMPARE(events.SaveFailed, 0);
@@ -198,7 +227,8 @@ private slots:
         TEvents events;
         events.Watch(package);
         TPackageFixture::Load(package, bytes);
-        const QVector<QPair<int, int>> expected = {{0, 7}, {1, 7}, {2, 7}, {3, 7}, {4, 7}, {5, 7}, {6, 7}};
+        const QVector<QPair<int, int>> expected = {{0, 7}, {1, 7}, {2, 7}, {3, 7},
+                                                   {4, 7}, {5, 7}, {6, 7}};
         QCOMPARE(events.Load, expected);
         QCOMPARE(events.LoadSuccess, 1);
         QCOMPARE(events.LoadFail, 0);
@@ -250,7 +280,8 @@ private slots:
         QTest::newRow("0x12345620 skipped") << quint32(0x12345620) << QByteArray(40, '\0') << "";
         QTest::newRow("0x100 pre-filter") << quint32(0x100) << QByteArray("x\0y\0", 4) << "pre: xy";
         QTest::newRow("0xff01 post-filter") << quint32(0xff01) << QByteArray("z\0", 2) << "post: z";
-        QTest::newRow("odd length: the last byte is dropped") << quint32(0) << QByteArray("x\0y", 3) << "pre: x";
+        QTest::newRow("odd length: the last byte is dropped")
+            << quint32(0) << QByteArray("x\0y", 3) << "pre: x";
     }
     void onlyTheLowByteOfTheTypeCounts() {
         QFETCH(quint32, type);
@@ -266,8 +297,10 @@ private slots:
         QCOMPARE(events.Load.size(), 8);
         QCOMPARE(events.Load.last(), qMakePair(7, 8));
         QCOMPARE(events.LoadSuccess, 1);
-        QCOMPARE(package.PreFilters().join(""), reads.startsWith("pre: ") ? reads.mid(5) : QString());
-        QCOMPARE(package.PostFilters().join(""), reads.startsWith("post: ") ? reads.mid(6) : QString());
+        QCOMPARE(package.PreFilters().join(""),
+                 reads.startsWith("pre: ") ? reads.mid(5) : QString());
+        QCOMPARE(package.PostFilters().join(""),
+                 reads.startsWith("post: ") ? reads.mid(6) : QString());
         for (int kind : TJEPackage::TableOrder())
             QVERIFY(package.Table(kind).Active());
     }
@@ -290,9 +323,13 @@ private slots:
         QTest::addColumn<QByteArray>("to");
         QTest::addColumn<QString>("table");
         // A field description is its number, type code, name length and name.
-        QTest::newRow("CHARTS.SCALE as double") << QByteArray("\x07\x03\x05SCALE") << QByteArray("\x07\x06\x05SCALE") << "CHARTS";
-        QTest::newRow("NOTES.NUMBER as field 9") << QByteArray("\x02\x01\x06NUMBER\x03") << QByteArray("\x09\x01\x06NUMBER\x03") << "NOTES";
-        QTest::newRow("NOTE_REFS.NOTE renamed") << QByteArray("\x02\x01\x04NOTE\x03") << QByteArray("\x02\x01\x04NOTA\x03") << "NOTE_REFS";
+        QTest::newRow("CHARTS.SCALE as double")
+            << QByteArray("\x07\x03\x05SCALE") << QByteArray("\x07\x06\x05SCALE") << "CHARTS";
+        QTest::newRow("NOTES.NUMBER as field 9") << QByteArray("\x02\x01\x06NUMBER\x03")
+                                                 << QByteArray("\x09\x01\x06NUMBER\x03") << "NOTES";
+        QTest::newRow("NOTE_REFS.NOTE renamed")
+            << QByteArray("\x02\x01\x04NOTE\x03") << QByteArray("\x02\x01\x04NOTA\x03")
+            << "NOTE_REFS";
     }
     void mismatchedTableFailsTheWholeRead() {
         QFETCH(QByteArray, from);
@@ -301,7 +338,8 @@ private slots:
         QVector<TPart> parts = TPackageFixture::Parts(RichPackage());
         int changed = 0;
         for (TPart& part : parts) {
-            if (part.Type >= 2 && TJEPackage::TableName(int(part.Type)) == table && part.Payload.contains(from)) {
+            if (part.Type >= 2 && TJEPackage::TableName(int(part.Type)) == table &&
+                part.Payload.contains(from)) {
                 part.Payload.replace(from, to);
                 ++changed;
             }
@@ -313,10 +351,12 @@ private slots:
         package.SetExtractFullCatalog(true);
         TEvents events;
         events.Watch(package);
-        const QStringList chain =
-            TPackageFixture::FailureOf([&] { TPackageFixture::Load(package, TPackageFixture::Assemble(parts)); });
+        const QStringList chain = TPackageFixture::FailureOf(
+            [&] { TPackageFixture::Load(package, TPackageFixture::Assemble(parts)); });
         QCOMPARE(chain.mid(0, 2),
-                 QStringList({kLoadFailed, QStringLiteral("Table \"%1\" can not be loaded from current stream!").arg(table)}));
+                 QStringList({kLoadFailed,
+                              QStringLiteral("Table \"%1\" can not be loaded from current stream!")
+                                  .arg(table)}));
         QVERIFY(AllTablesEmpty(package));
         QVERIFY(!package.ExtractFullCatalog());
         QCOMPARE(events.LoadFail, 1);
@@ -352,7 +392,8 @@ private slots:
         buffer.write("HEAD");
         first.SaveToStream(&buffer);
         second.SaveToStream(&buffer);
-        QCOMPARE(buffer.data(), QByteArray("HEAD") + TPackageFixture::Save(first) + TPackageFixture::Save(second));
+        QCOMPARE(buffer.data(),
+                 QByteArray("HEAD") + TPackageFixture::Save(first) + TPackageFixture::Save(second));
         buffer.seek(4);
         TJEPackage package;
         package.LoadFromStream(&buffer);
@@ -377,7 +418,10 @@ private slots:
     void writingClosedTablesFails_data() {
         QTest::addColumn<QStringList>("closed");
         QTest::addColumn<int>("progressBefore"); // tables written before the failure
-        QTest::newRow("fresh package") << QStringList{"ADMIRALTIES", "FOLIOS", "CHARTS", "EDITIONS", "ISSUES", "NOTES", "NOTE_REFS"} << 0;
+        QTest::newRow("fresh package")
+            << QStringList{"ADMIRALTIES", "FOLIOS", "CHARTS",   "EDITIONS",
+                           "ISSUES",      "NOTES",  "NOTE_REFS"}
+            << 0;
         QTest::newRow("only NOTE_REFS closed") << QStringList{"NOTE_REFS"} << 6;
         QTest::newRow("CHARTS closed") << QStringList{"CHARTS"} << 2;
     }
@@ -394,8 +438,10 @@ private slots:
         events.Watch(package);
         QBuffer buffer;
         buffer.open(QIODevice::ReadWrite);
-        const QStringList chain = TPackageFixture::FailureOf([&] { package.SaveToStream(&buffer); });
-        QCOMPARE(chain, QStringList({"Dataset saving to the stream are failed!", "Can't save closed dataset!"}));
+        const QStringList chain =
+            TPackageFixture::FailureOf([&] { package.SaveToStream(&buffer); });
+        QCOMPARE(chain, QStringList({"Dataset saving to the stream are failed!",
+                                     "Can't save closed dataset!"}));
         QCOMPARE(events.SaveFailed, 1);
         QCOMPARE(events.SaveSuccess, 0);
         QCOMPARE(events.Save.size(), progressBefore);
@@ -420,7 +466,10 @@ private slots:
         TJEPackage target;
         target.LoadFromFile(fileName);
         QCOMPARE(Contents(target), Contents(source));
-        QCOMPARE(TPackageFixture::FailureOf([&] { target.LoadFromFile(dir.filePath("missing.jep")); }).size(), 1);
+        QCOMPARE(TPackageFixture::FailureOf([&] {
+                     target.LoadFromFile(dir.filePath("missing.jep"));
+                 }).size(),
+                 1);
         QCOMPARE(Contents(target), Contents(source)); // a missing file changes nothing
 
         // A package that cannot be written leaves an existing file alone.
@@ -444,7 +493,8 @@ private slots:
             return TPackageFixture::Int32(qint32(parts.size())) + TPackageFixture::Int32(size) +
                    TPackageFixture::Int32(0) + tail;
         };
-        for (qint32 size : {0, 3, -1, -4, -100, std::numeric_limits<qint32>::min(), 0x7fffffff, 0x40000000})
+        for (qint32 size :
+             {0, 3, -1, -4, -100, std::numeric_limits<qint32>::min(), 0x7fffffff, 0x40000000})
             QTest::addRow("part size %d", size) << withFirst(size, valid.mid(4 + 8));
         {
             QVector<TPart> beyond = parts;
@@ -456,14 +506,17 @@ private slots:
         }
         for (qint32 count : {-1, -7, std::numeric_limits<qint32>::min()})
             QTest::addRow("part count %d", count) << TPackageFixture::Assemble(parts, count);
-        QTest::newRow("huge count, one part") << TPackageFixture::Assemble({parts.at(2)}, 0x7fffffff);
-        QTest::newRow("count above the parts") << TPackageFixture::Assemble(parts, qint32(parts.size() + 1));
+        QTest::newRow("huge count, one part")
+            << TPackageFixture::Assemble({parts.at(2)}, 0x7fffffff);
+        QTest::newRow("count above the parts")
+            << TPackageFixture::Assemble(parts, qint32(parts.size() + 1));
         for (quint32 seed : {1u, 2u, 3u, 5u, 8u, 13u, 21u, 34u}) {
             QRandomGenerator random(seed);
             QByteArray garbage(int(random.bounded(1, 400)), Qt::Uninitialized);
             for (char& c : garbage)
                 c = char(random.bounded(256));
-            QTest::addRow("garbage after a count, seed %u", seed) << TPackageFixture::Int32(7) + garbage;
+            QTest::addRow("garbage after a count, seed %u", seed)
+                << TPackageFixture::Int32(7) + garbage;
             QByteArray payload(int(random.bounded(0, 300)), Qt::Uninitialized);
             for (char& c : payload)
                 c = char(random.bounded(256));
@@ -472,17 +525,21 @@ private slots:
                 << TPackageFixture::Assemble({TPackageFixture::Part(type, payload)});
         }
         {
-            QByteArray lying = parts.at(4).Payload; // its own body size says more than the part holds
+            QByteArray lying =
+                parts.at(4).Payload; // its own body size says more than the part holds
             qToLittleEndian(qint32(0x7ffffff0), lying.data());
-            QTest::newRow("table body size huge") << TPackageFixture::Assemble({TPackageFixture::Part(3, lying)});
+            QTest::newRow("table body size huge")
+                << TPackageFixture::Assemble({TPackageFixture::Part(3, lying)});
             // The record count of a table without rows is its stream's last
             // 4 bytes.
             TJEPackage empty;
             TPackageFixture::OpenAll(empty);
             QByteArray none = TPackageFixture::Parts(TPackageFixture::Save(empty)).at(2).Payload;
             qToLittleEndian(qint32(0x7fffffff), none.data() + none.size() - 4);
-            QTest::newRow("table record count huge") << TPackageFixture::Assemble({TPackageFixture::Part(3, none)});
-            QTest::newRow("ADMIRALTIES stream as CHARTS") << TPackageFixture::Assemble({TPackageFixture::Part(3, parts.at(2).Payload)});
+            QTest::newRow("table record count huge")
+                << TPackageFixture::Assemble({TPackageFixture::Part(3, none)});
+            QTest::newRow("ADMIRALTIES stream as CHARTS")
+                << TPackageFixture::Assemble({TPackageFixture::Part(3, parts.at(2).Payload)});
         }
     }
     void damagedInputFails() {
@@ -493,7 +550,8 @@ private slots:
         events.Watch(package);
         QElapsedTimer timer;
         timer.start();
-        const QStringList chain = TPackageFixture::FailureOf([&] { TPackageFixture::Load(package, bytes); });
+        const QStringList chain =
+            TPackageFixture::FailureOf([&] { TPackageFixture::Load(package, bytes); });
         FDamagedMs += timer.elapsed();
         QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(!chain.isEmpty());

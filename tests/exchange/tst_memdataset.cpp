@@ -1,10 +1,11 @@
 #include "TTestDatabase.h"
+#include "TTestFiles.h"
 #include "TTestRegistry.h"
 
 #include "base/EError.h"
-#include "exchange/TMemDataSetException.h"
 #include "diag/TExceptionInfo.h"
 #include "exchange/TMemDataSet.h"
+#include "exchange/TMemDataSetException.h"
 #include "platform/sql/TDatabase.h"
 #include "platform/sql/TQuery.h"
 #include "platform/sql/TTransaction.h"
@@ -108,25 +109,6 @@ QString Column(const TMemTable& table, const QString& field) {
         values << table.RecordValue(r, table.FieldIndex(field)).toString();
     return values.join(QLatin1Char(','));
 }
-
-// A buffer that takes only the first Limit bytes written to it; a write that
-// would go beyond fails whole.
-class TFailingBuffer : public QBuffer {
-  public:
-    explicit TFailingBuffer(qint64 limit) : FLimit(limit) {}
-    qint64 Written = 0;
-
-  protected:
-    qint64 writeData(const char* data, qint64 length) override {
-        if (Written + length > FLimit)
-            return -1;
-        Written += length;
-        return QBuffer::writeData(data, length);
-    }
-
-  private:
-    qint64 FLimit;
-};
 
 // The package's CHARTS table as it is preset before a package is read.
 void DefineCharts(TMemTable& table) {

@@ -15,15 +15,16 @@ namespace {
 
 const QDate kOld(2010, 3, 1);
 const QDate kOnBoard(2015, 6, 3); // a Wednesday of ISO week 23
-const QString kOldMessage =
-    QStringLiteral("You have old publication of the chart on the board. You can't correct this item!");
-const QString kNewMessage =
-    QStringLiteral("You have new publication of the chart on the board. You can't correct this item!");
+const QString kOldMessage = QStringLiteral(
+    "You have old publication of the chart on the board. You can't correct this item!");
+const QString kNewMessage = QStringLiteral(
+    "You have new publication of the chart on the board. You can't correct this item!");
 
 void Refresh(TJournal& journal, TDatabase& db, const QList<int>& weeks) {
     TPeriod period;
     TJournalFixture::SetPeriod(period, weeks.at(0), weeks.at(1), weeks.at(2), weeks.at(3));
-    journal.Refresh(db, QStringLiteral("A"), TJournalFixture::kAdmiralty, period, TOrderBy::obChart);
+    journal.Refresh(db, QStringLiteral("A"), TJournalFixture::kAdmiralty, period,
+                    TOrderBy::obChart);
 }
 
 // The journal rows as "chart|edition year|NtM year|corrected-to|state".
@@ -36,7 +37,8 @@ QStringList Rows(const TJournal& journal) {
             cells << TJournalFixture::Text(table, r, field);
         // A null and an empty corrected-to text look the same in the grid.
         const QString text = TJournalFixture::Text(table, r, "CORRECTED_TO");
-        cells << (text == QStringLiteral("-") ? QString() : text) << TJournalStates::NameOf(journal.StateOf(r));
+        cells << (text == QStringLiteral("-") ? QString() : text)
+              << TJournalStates::NameOf(journal.StateOf(r));
         rows << cells.join(QLatin1Char('|'));
     }
     return rows;
@@ -47,7 +49,8 @@ template <typename Work> QString FailureOf(Work work) {
     try {
         work();
     } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what()).isEmpty() ? QStringLiteral("(failed)") : QString::fromUtf8(e.what());
+        return QString::fromUtf8(e.what()).isEmpty() ? QStringLiteral("(failed)")
+                                                     : QString::fromUtf8(e.what());
     } catch (...) {
         return QStringLiteral("(failed)");
     }
@@ -58,9 +61,11 @@ template <typename Work> QString FailureOf(Work work) {
 // database.
 void RefuseUpdatesOf(TJournalFixture& fixture, const QString& chart) {
     fixture.Execute(QStringLiteral("CREATE EXCEPTION E_TEST_REFUSED 'refused by the test'"));
-    fixture.Execute(QStringLiteral("CREATE TRIGGER TEST_REFUSE FOR COLLECTION_REFS ACTIVE BEFORE UPDATE POSITION 0 "
-                                   "AS BEGIN IF (NEW.CHART = '%1') THEN EXCEPTION E_TEST_REFUSED; END")
-                        .arg(chart));
+    fixture.Execute(
+        QStringLiteral(
+            "CREATE TRIGGER TEST_REFUSE FOR COLLECTION_REFS ACTIVE BEFORE UPDATE POSITION 0 "
+            "AS BEGIN IF (NEW.CHART = '%1') THEN EXCEPTION E_TEST_REFUSED; END")
+            .arg(chart));
 }
 
 } // namespace
@@ -71,7 +76,7 @@ void RefuseUpdatesOf(TJournalFixture& fixture, const QString& chart) {
 class TCorrectedToTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void refusal_data() {
         QTest::addColumn<QDate>("onBoard");
         QTest::addColumn<QDate>("published");
@@ -97,7 +102,8 @@ private slots:
         QTest::addColumn<QString>("onBoard"); // "old", "new" or "" for none
         QTest::addColumn<QStringList>("choices");
         QTest::newRow("edition of June 2015 on board")
-            << "new" << QStringList{"15/2017", "1020/2016", "980/2016", "(T)88/2016", "7/2015", "Chartlet/2016"};
+            << "new" << QStringList{"15/2017",    "1020/2016", "980/2016",
+                                    "(T)88/2016", "7/2015",    "Chartlet/2016"};
         QTest::newRow("edition of 2010 on board") << "old" << QStringList{"500/2015"};
         QTest::newRow("no edition on board") << "" << QStringList();
     }
@@ -112,25 +118,30 @@ private slots:
         const QString oldEdition = fixture.AddEdition(chart, kOld);
         const QString newEdition = fixture.AddEdition(chart, kOnBoard);
         fixture.AddEdition(other, kOld);
-        fixture.AddNotices({"2015/10:500", "2016/10:1020", "2016/40:980", "2017/2:15", "2016/5:(T)88",
-                            "2016/20:Chartlet", "2015/30:7"},
+        fixture.AddNotices({"2015/10:500", "2016/10:1020", "2016/40:980", "2017/2:15",
+                            "2016/5:(T)88", "2016/20:Chartlet", "2015/30:7"},
                            {chart});
         fixture.AddNotices({"2016/11:2000"}, {other});
         fixture.Import();
-        const QString edition = onBoard == "old" ? oldEdition : onBoard == "new" ? newEdition : QString();
+        const QString edition = onBoard == "old"   ? oldEdition
+                                : onBoard == "new" ? newEdition
+                                                   : QString();
         fixture.OnBoard("A", chart, edition);
         fixture.OnBoard("A", other, QString());
         fixture.OnBoard("B", chart, edition); // another collection holds the chart too
 
         TMemTable table;
         TNoteChoices::Load(fixture.Db(), "A", chart,
-                           onBoard.isEmpty() ? QDateTime() : QDateTime(onBoard == "old" ? kOld : kOnBoard, QTime()),
+                           onBoard.isEmpty()
+                               ? QDateTime()
+                               : QDateTime(onBoard == "old" ? kOld : kOnBoard, QTime()),
                            table);
         QStringList got;
         for (int r = 0; r < table.RecordCount(); ++r) {
             got << TJournalFixture::Text(table, r, "NOTE_NUMBER") + QLatin1Char('/') +
                        TJournalFixture::Text(table, r, "ISSUE_YEAR");
-            QCOMPARE(TJournalFixture::Text(table, r, "COLLECTION_REF"), fixture.CollectionRef("A", chart));
+            QCOMPARE(TJournalFixture::Text(table, r, "COLLECTION_REF"),
+                     fixture.CollectionRef("A", chart));
         }
         QCOMPARE(got, choices);
         if (!choices.isEmpty())
@@ -146,14 +157,17 @@ private slots:
         QTest::addColumn<QStringList>("rows");
         const QString untouched200 = "C200|2010|2016||white";
         QTest::newRow("the preselected notice")
-            << 0 << QStringList{"C100|2010|2015|1020/2016|green", "C100|2010|2016|1020/2016|green",
-                                "C100|2016|2016||yellow", untouched200};
+            << 0
+            << QStringList{"C100|2010|2015|1020/2016|green", "C100|2010|2016|1020/2016|green",
+                           "C100|2016|2016||yellow", untouched200};
         QTest::newRow("an earlier notice")
-            << 1 << QStringList{"C100|2010|2015|980/2016|green", "C100|2010|2016|980/2016|white",
-                                "C100|2016|2016||yellow", untouched200};
+            << 1
+            << QStringList{"C100|2010|2015|980/2016|green", "C100|2010|2016|980/2016|white",
+                           "C100|2016|2016||yellow", untouched200};
         QTest::newRow("no notice listed: nothing is written")
-            << -1 << QStringList{"C100|2010|2015|300/2015|green", "C100|2010|2016|300/2015|white",
-                                 "C100|2016|2016||yellow", untouched200};
+            << -1
+            << QStringList{"C100|2010|2015|300/2015|green", "C100|2010|2016|300/2015|white",
+                           "C100|2016|2016||yellow", untouched200};
     }
     void markChart() {
         QFETCH(int, choice);
@@ -178,7 +192,9 @@ private slots:
         // Rows are compared with their ON_BOARD day: the chosen notice is
         // listed for the edition on board.
         const int onBoardRow = 0;
-        const QDateTime onBoard(journal.Table().RecordValue(onBoardRow, journal.Table().FieldIndex("ON_BOARD")).toDate(),
+        const QDateTime onBoard(journal.Table()
+                                    .RecordValue(onBoardRow, journal.Table().FieldIndex("ON_BOARD"))
+                                    .toDate(),
                                 QTime());
         TMemTable choices;
         TNoteChoices::Load(fixture.Db(), "A", chart, onBoard, choices);
@@ -217,7 +233,8 @@ private slots:
         TTestDatabase database;
         TJournalFixture fixture(database.Database());
         const QString folio = fixture.AddFolio(1);
-        const QString c100 = fixture.AddChart(100, folio); // same edition, rows of 2014, 2015 and 2016
+        const QString c100 =
+            fixture.AddChart(100, folio); // same edition, rows of 2014, 2015 and 2016
         const QString c200 = fixture.AddChart(200, folio); // older edition on board
         const QString c300 = fixture.AddChart(300, folio); // no edition at all, none on board
         const QString c400 = fixture.AddChart(400, folio); // none on board, notices of an edition
@@ -256,18 +273,20 @@ private slots:
         QTest::addColumn<QStringList>("rowTexts"); // corrected-to of the rows of C100
         const QList<QDate> one{kOld};
         QTest::newRow("3 of 2017 over 4000 of 2016")
-            << one << QStringList{"2016/40:4000", "2017/1:3"} << 1 << 1 << "3" << QStringList{"3/2017", "3/2017"};
-        QTest::newRow("a prefix does not count")
-            << one << QStringList{"2016/9:12", "2016/5:(T)88"} << 1 << 1 << "(T)88" << QStringList{"(T)88/2016"};
-        QTest::newRow("no digits: skipped")
-            << one << QStringList{"2016/5:Chartlet", "2016/3:7"} << 1 << 1 << "7" << QStringList{"7/2016"};
+            << one << QStringList{"2016/40:4000", "2017/1:3"} << 1 << 1 << "3"
+            << QStringList{"3/2017", "3/2017"};
+        QTest::newRow("a prefix does not count") << one << QStringList{"2016/9:12", "2016/5:(T)88"}
+                                                 << 1 << 1 << "(T)88" << QStringList{"(T)88/2016"};
+        QTest::newRow("no digits: skipped") << one << QStringList{"2016/5:Chartlet", "2016/3:7"}
+                                            << 1 << 1 << "7" << QStringList{"7/2016"};
         QTest::newRow("equal keys: the earlier week wins")
-            << one << QStringList{"2016/5:12", "2016/3:12A"} << 1 << 1 << "12A" << QStringList{"12A/2016"};
+            << one << QStringList{"2016/5:12", "2016/3:12A"} << 1 << 1 << "12A"
+            << QStringList{"12A/2016"};
         QTest::newRow("only notices without digits: unchanged")
             << one << QStringList{"2016/5:Chartlet"} << 1 << 0 << "" << QStringList{""};
         QTest::newRow("the newest notice of any edition")
-            << QList<QDate>{kOld, QDate(2016, 6, 1)} << QStringList{"2016/3:5", "2016/30:6"} << 1 << 1 << "6"
-            << QStringList{"6/2016", ""};
+            << QList<QDate>{kOld, QDate(2016, 6, 1)} << QStringList{"2016/3:5", "2016/30:6"} << 1
+            << 1 << "6" << QStringList{"6/2016", ""};
         QTest::newRow("newer edition on board: zero charts")
             << QList<QDate>{QDate(2016, 6, 1), kOld} << QStringList{"2016/3:5"} << 0 << 0 << ""
             << QStringList{"5/2016"};
@@ -352,18 +371,23 @@ private slots:
         QString failure;
         if (command == "mark") {
             failure = FailureOf([&] {
-                TCorrectedTo::MarkChart(fixture.Db(), fixture.CollectionRef("A", c100), newest100, &journal.Table(),
-                                        c100, "30/2016");
+                TCorrectedTo::MarkChart(fixture.Db(), fixture.CollectionRef("A", c100), newest100,
+                                        &journal.Table(), c100, "30/2016");
             });
             QCOMPARE(Rows(journal), rowsBefore);
         } else if (command == "auto") {
-            failure = FailureOf([&] { TCorrectedTo::AutoCorrect(fixture.Db(), "A", {c100, c200}, &journal.Table()); });
+            failure = FailureOf([&] {
+                TCorrectedTo::AutoCorrect(fixture.Db(), "A", {c100, c200}, &journal.Table());
+            });
             // The chart handled before the failure shows its new text until
             // the next reload.
-            QCOMPARE(TJournalFixture::Text(journal.Table(), 0, "CORRECTED_TO"), QStringLiteral("30/2016"));
+            QCOMPARE(TJournalFixture::Text(journal.Table(), 0, "CORRECTED_TO"),
+                     QStringLiteral("30/2016"));
         } else {
             write.StartTransaction();
-            failure = FailureOf([&] { TCorrectedTo::AutoCorrect(fixture.Db(), "A", {c100, c200}, &journal.Table()); });
+            failure = FailureOf([&] {
+                TCorrectedTo::AutoCorrect(fixture.Db(), "A", {c100, c200}, &journal.Table());
+            });
             QCOMPARE(Rows(journal), rowsBefore);
             write.Rollback();
         }

@@ -2,8 +2,8 @@
 #include "TTestDatabase.h"
 #include "TTestRegistry.h"
 
-#include "collection/TPeriod.h"
 #include "base/TException.h"
+#include "collection/TPeriod.h"
 #include "journal/TJournal.h"
 #include "platform/sql/TDatabase.h"
 #include "platform/sql/TQuery.h"
@@ -17,8 +17,8 @@ const QDate kOld(2010, 3, 1);
 const QDate kNew(2016, 1, 13); // a Wednesday of ISO week 2
 
 // Refreshes for collection "A" and the default admiralty.
-void Refresh(TJournal& journal, TDatabase& db, const QList<int>& weeks, TOrderBy order = TOrderBy::obChart,
-             const QString& collection = QStringLiteral("A"),
+void Refresh(TJournal& journal, TDatabase& db, const QList<int>& weeks,
+             TOrderBy order = TOrderBy::obChart, const QString& collection = QStringLiteral("A"),
              const QString& admiralty = TJournalFixture::kAdmiralty) {
     TPeriod period;
     TJournalFixture::SetPeriod(period, weeks.at(0), weeks.at(1), weeks.at(2), weeks.at(3));
@@ -33,7 +33,7 @@ void Refresh(TJournal& journal, TDatabase& db, const QList<int>& weeks, TOrderBy
 class TJournalQueryTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     // One chart on board with the edition of kOld: its rows per NtM year and
     // applicable edition. An edition applies to a notice when the edition's
     // key (calendar year * 100 + ISO week of its date) is not later than the
@@ -45,27 +45,32 @@ private slots:
         QTest::addColumn<QStringList>("rows");    // NtM year|edition year|published|notices
 
         const QList<QDate> one{kOld};
-        const QStringList acrossYearEnd{"2015/50:7", "2015/51:8", "2015/52:9", "2016/1:1", "2016/2:2", "2016/3:4"};
+        const QStringList acrossYearEnd{"2015/50:7", "2015/51:8", "2015/52:9",
+                                        "2016/1:1",  "2016/2:2",  "2016/3:4"};
         QTest::newRow("weeks 50-52 of 2015 and 1-3 of 2016 give two rows")
             << one << acrossYearEnd << QList<int>{50, 2015, 3, 2016}
-            << QStringList{"2015|2010|2010-03-01|7/50; 8/51; 9/52; ", "2016|2010|2010-03-01|1/1; 2/2; 4/3; "};
+            << QStringList{"2015|2010|2010-03-01|7/50; 8/51; 9/52; ",
+                           "2016|2010|2010-03-01|1/1; 2/2; 4/3; "};
         QTest::newRow("two editions give two rows; an edition applies from its own week")
             << QList<QDate>{kOld, kNew} << QStringList{"2016/1:1", "2016/2:5", "2016/3:8"}
             << QList<int>{1, 2016, 3, 2016}
             << QStringList{"2016|2010|2010-03-01|1/1; ", "2016|2016|2016-01-13|5/2; 8/3; "};
         QTest::newRow("50/2015 to 2/2016 holds week 52 and week 1, both ends included")
-            << one << QStringList{"2015/49:1", "2015/50:6", "2015/52:2", "2016/1:3", "2016/2:4", "2016/3:5"}
+            << one << QStringList{"2015/49:1", "2015/50:6", "2015/52:2",
+                                  "2016/1:3",  "2016/2:4",  "2016/3:5"}
             << QList<int>{50, 2015, 2, 2016}
             << QStringList{"2015|2010|2010-03-01|2/52; 6/50; ", "2016|2010|2010-03-01|3/1; 4/2; "};
-        QTest::newRow("From after To") << one << acrossYearEnd << QList<int>{3, 2016, 50, 2015} << QStringList();
-        QTest::newRow("no notice in the period")
-            << one << QStringList{"2014/10:1", "2016/4:2"} << QList<int>{1, 2015, 3, 2016} << QStringList();
+        QTest::newRow("From after To")
+            << one << acrossYearEnd << QList<int>{3, 2016, 50, 2015} << QStringList();
+        QTest::newRow("no notice in the period") << one << QStringList{"2014/10:1", "2016/4:2"}
+                                                 << QList<int>{1, 2015, 3, 2016} << QStringList();
         QTest::newRow("notices older than every edition")
-            << QList<QDate>{QDate(2017, 3, 1)} << QStringList{"2016/10:3"} << QList<int>{1, 2016, 52, 2016}
-            << QStringList{"2016|-|-|3/10; "};
+            << QList<QDate>{QDate(2017, 3, 1)} << QStringList{"2016/10:3"}
+            << QList<int>{1, 2016, 52, 2016} << QStringList{"2016|-|-|3/10; "};
         QTest::newRow("notices list in number order")
             << one << QStringList{"2016/2:120", "2016/3:45", "2016/1:9", "2016/2:(T)88"}
-            << QList<int>{1, 2016, 3, 2016} << QStringList{"2016|2010|2010-03-01|9/1; 45/3; (T)88/2; 120/2; "};
+            << QList<int>{1, 2016, 3, 2016}
+            << QStringList{"2016|2010|2010-03-01|9/1; 45/3; (T)88/2; 120/2; "};
         // 31 Dec 2018 is in ISO week 1: key 201801, so that edition applies
         // already to the notices of week 1 of 2018 but not to week 52 of 2017.
         QTest::newRow("edition of 31 Dec 2018 applies from week 1 of 2018")
@@ -75,8 +80,8 @@ private slots:
         // 1 Jan 2016 is in ISO week 53: key 201653, later than every notice
         // of 2016, so it applies first to the notices of 2017.
         QTest::newRow("edition of 1 Jan 2016 applies from week 1 of 2017")
-            << QList<QDate>{QDate(2012, 5, 2), QDate(2016, 1, 1)} << QStringList{"2016/1:1", "2016/52:2", "2017/1:3"}
-            << QList<int>{1, 2016, 1, 2017}
+            << QList<QDate>{QDate(2012, 5, 2), QDate(2016, 1, 1)}
+            << QStringList{"2016/1:1", "2016/52:2", "2017/1:3"} << QList<int>{1, 2016, 1, 2017}
             << QStringList{"2016|2012|2012-05-02|1/1; 2/52; ", "2017|2016|2016-01-01|3/1; "};
     }
     void rowsOfOneChart() {
@@ -97,11 +102,13 @@ private slots:
         TJournal journal;
         Refresh(journal, fixture.Db(), period);
         QVERIFY(journal.IsOpen());
-        QCOMPARE(TJournalFixture::Rows(journal.Table(), {"ISSUE_YEAR", "EDITION_YEAR", "CHART_PUBLISHED", "NOTES_LIST"}),
+        QCOMPARE(TJournalFixture::Rows(journal.Table(), {"ISSUE_YEAR", "EDITION_YEAR",
+                                                         "CHART_PUBLISHED", "NOTES_LIST"}),
                  rows);
         for (int r = 0; r < journal.Table().RecordCount(); ++r) {
             QCOMPARE(TJournalFixture::Text(journal.Table(), r, "CHART_ID"), chart);
-            QCOMPARE(TJournalFixture::Text(journal.Table(), r, "ON_BOARD"), editions.first().toString(Qt::ISODate));
+            QCOMPARE(TJournalFixture::Text(journal.Table(), r, "ON_BOARD"),
+                     editions.first().toString(Qt::ISODate));
         }
     }
 
@@ -113,11 +120,18 @@ private slots:
         QTest::addColumn<QString>("admiralty");
         QTest::addColumn<QStringList>("rows");
         const QStringList gb{"10|GB|Admiralty GB|1A|Chart C10|Folio F1A|F1A|1/5; 2/6; "};
-        QTest::newRow("collection A, GB: charts without notices in the period, off board or of FR drop out")
-            << "A" << "GB" << gb;
-        QTest::newRow("collection A, FR") << "A" << "FR" << QStringList{"40|FR|Admiralty FR|9|Chart C40|Folio F9|F9|3/5; "};
-        QTest::newRow("collection B, GB") << "B" << "GB" << QStringList{"50|GB|Admiralty GB|1A|Chart C50|Folio F1A|F1A|4/6; "};
-        QTest::newRow("unknown collection") << "X" << "GB" << QStringList();
+        QTest::newRow(
+            "collection A, GB: charts without notices in the period, off board or of FR drop out")
+            << "A"
+            << "GB" << gb;
+        QTest::newRow("collection A, FR")
+            << "A"
+            << "FR" << QStringList{"40|FR|Admiralty FR|9|Chart C40|Folio F9|F9|3/5; "};
+        QTest::newRow("collection B, GB")
+            << "B"
+            << "GB" << QStringList{"50|GB|Admiralty GB|1A|Chart C50|Folio F1A|F1A|4/6; "};
+        QTest::newRow("unknown collection") << "X"
+                                            << "GB" << QStringList();
     }
     void rowsOfCollectionAndAdmiralty() {
         QFETCH(QString, collection);
@@ -129,7 +143,8 @@ private slots:
         const QString folio = fixture.AddFolio(1, "A");
         const QString frFolio = fixture.AddFolio(9, QString(), "FR");
         QHash<QString, QString> editionOf;
-        const QList<std::pair<int, QString>> charts{{10, folio}, {20, folio}, {30, folio}, {40, frFolio}, {50, folio}};
+        const QList<std::pair<int, QString>> charts{
+            {10, folio}, {20, folio}, {30, folio}, {40, frFolio}, {50, folio}};
         for (const auto& [number, f] : charts) {
             const QString chart = fixture.AddChart(number, f);
             editionOf.insert(chart, fixture.AddEdition(chart, kOld));
@@ -145,15 +160,18 @@ private slots:
         fixture.OnBoard("B", "C50", editionOf.value("C50"));
 
         TJournal journal;
-        Refresh(journal, fixture.Db(), {1, 2016, 52, 2016}, TOrderBy::obChart, collection, admiralty);
-        QCOMPARE(TJournalFixture::Rows(journal.Table(), {"CHART_NUMBER", "ADMIRALTY_ID", "ADMIRALTY_CAPTION",
-                                                         "FOLIO_FULLNUMBER", "CHART_CAPTION", "FOLIO_CAPTION",
-                                                         "FOLIO_ID", "NOTES_LIST"}),
+        Refresh(journal, fixture.Db(), {1, 2016, 52, 2016}, TOrderBy::obChart, collection,
+                admiralty);
+        QCOMPARE(TJournalFixture::Rows(journal.Table(),
+                                       {"CHART_NUMBER", "ADMIRALTY_ID", "ADMIRALTY_CAPTION",
+                                        "FOLIO_FULLNUMBER", "CHART_CAPTION", "FOLIO_CAPTION",
+                                        "FOLIO_ID", "NOTES_LIST"}),
                  rows);
         // The links' identifiers without their three-character tag are the
         // notices' identifiers.
         if (collection == "A" && admiralty == "GB") {
-            QStringList ids = TJournalFixture::Text(journal.Table(), 0, "NOTES_ID_LIST").split(QLatin1Char(';'));
+            QStringList ids =
+                TJournalFixture::Text(journal.Table(), 0, "NOTES_ID_LIST").split(QLatin1Char(';'));
             ids.sort();
             QCOMPARE(ids, (QStringList{n1.first(), n2}));
         }
@@ -162,23 +180,34 @@ private slots:
     // The corrected-to text the copy derives from the edition on board, for
     // three rows: 2015 and 2016 of the old edition, 2016 of the new one.
     void correctedToText_data() {
-        QTest::addColumn<QString>("onBoard");    // "old", "new" or "" for none
+        QTest::addColumn<QString>("onBoard");     // "old", "new" or "" for none
         QTest::addColumn<QString>("correctedTo"); // a notice number, or "" for none
-        QTest::addColumn<QStringList>("rows");    // NtM year|edition year|corrected-to number|year|text|state
+        QTest::addColumn<QStringList>(
+            "rows"); // NtM year|edition year|corrected-to number|year|text|state
         QTest::newRow("old edition on board, corrected to 7 of 2015")
-            << "old" << "7"
+            << "old"
+            << "7"
             << QStringList{"2015|2010|7|2015|7/2015|green", "2016|2010|7|2015|7/2015|white",
                            "2016|2016|7|2015||yellow"};
         QTest::newRow("new edition on board carries the old edition's notices")
-            << "new" << "8"
-            << QStringList{"2015|2010|8|2016|7/2015|red", "2016|2010|8|2016| 3/2016|red", "2016|2016|8|2016|8/2016|green"};
+            << "new"
+            << "8"
+            << QStringList{"2015|2010|8|2016|7/2015|red", "2016|2010|8|2016| 3/2016|red",
+                           "2016|2016|8|2016|8/2016|green"};
         QTest::newRow("new edition on board, never corrected")
-            << "new" << ""
-            << QStringList{"2015|2010|-|-|7/2015|red", "2016|2010|-|-| 3/2016|red", "2016|2016|-|-||white"};
+            << "new"
+            << ""
+            << QStringList{"2015|2010|-|-|7/2015|red", "2016|2010|-|-| 3/2016|red",
+                           "2016|2016|-|-||white"};
         QTest::newRow("old edition on board, never corrected")
-            << "old" << "" << QStringList{"2015|2010|-|-||white", "2016|2010|-|-||white", "2016|2016|-|-||yellow"};
+            << "old"
+            << ""
+            << QStringList{"2015|2010|-|-||white", "2016|2010|-|-||white", "2016|2016|-|-||yellow"};
         QTest::newRow("no edition on board")
-            << "" << "7" << QStringList{"2015|2010|7|2015||grey", "2016|2010|7|2015||grey", "2016|2016|7|2015||grey"};
+            << ""
+            << "7"
+            << QStringList{"2015|2010|7|2015||grey", "2016|2010|7|2015||grey",
+                           "2016|2016|7|2015||grey"};
     }
     void correctedToText() {
         QFETCH(QString, onBoard);
@@ -191,11 +220,15 @@ private slots:
         const QString newEdition = fixture.AddEdition(chart, kNew);
         QHash<QString, QString> notes;
         const QStringList numbers{"7", "1", "3", "8"};
-        const QStringList ids = fixture.AddNotices({"2015/50:7", "2016/1:1", "2016/1:3", "2016/3:8"}, {chart});
+        const QStringList ids =
+            fixture.AddNotices({"2015/50:7", "2016/1:1", "2016/1:3", "2016/3:8"}, {chart});
         for (int i = 0; i < ids.size(); ++i)
             notes.insert(numbers.at(i), ids.at(i));
         fixture.Import();
-        fixture.OnBoard("A", chart, onBoard == "old" ? oldEdition : onBoard == "new" ? newEdition : QString(),
+        fixture.OnBoard("A", chart,
+                        onBoard == "old"   ? oldEdition
+                        : onBoard == "new" ? newEdition
+                                           : QString(),
                         notes.value(correctedTo));
 
         TJournal journal;
@@ -204,11 +237,13 @@ private slots:
         const TMemTable& table = journal.Table();
         for (int r = 0; r < table.RecordCount(); ++r) {
             QStringList cells;
-            for (const char* field : {"ISSUE_YEAR", "EDITION_YEAR", "CORRECTED_TO_NUMBER", "CORRECTED_TO_YEAR"})
+            for (const char* field :
+                 {"ISSUE_YEAR", "EDITION_YEAR", "CORRECTED_TO_NUMBER", "CORRECTED_TO_YEAR"})
                 cells << TJournalFixture::Text(table, r, field);
             // A null and an empty corrected-to text look the same in the grid.
             const QString text = TJournalFixture::Text(table, r, "CORRECTED_TO");
-            cells << (text == QStringLiteral("-") ? QString() : text) << TJournalStates::NameOf(journal.StateOf(r));
+            cells << (text == QStringLiteral("-") ? QString() : text)
+                  << TJournalStates::NameOf(journal.StateOf(r));
             got << cells.join(QLatin1Char('|'));
         }
         QCOMPARE(got, rows);
@@ -223,17 +258,24 @@ private slots:
         QTest::addColumn<QString>("notes");
         QTest::newRow("same day: the value stays")
             << "CAST('7/2015' AS VARCHAR(57)) AS CORRECTED_TO, DATE '2010-03-01' AS ON_BOARD, "
-               "DATE '2010-03-01' AS CHART_PUBLISHED, CAST('12/5; 3/5' AS VARCHAR(50)) AS NOTES_LIST"
-            << false << "7/2015" << "3/5; 12/5; ";
+               "DATE '2010-03-01' AS CHART_PUBLISHED, CAST('12/5; 3/5' AS VARCHAR(50)) AS "
+               "NOTES_LIST"
+            << false << "7/2015"
+            << "3/5; 12/5; ";
         QTest::newRow("newer on board, notices without digits")
             << "CAST('7/2015' AS VARCHAR(57)) AS CORRECTED_TO, DATE '2016-03-01' AS ON_BOARD, "
-               "DATE '2010-03-01' AS CHART_PUBLISHED, CAST('(T)/5' AS VARCHAR(50)) AS NOTES_LIST, 2016 AS ISSUE_YEAR"
-            << false << "Error" << "";
-        QTest::newRow("no edition columns") << "CAST('7/2015' AS VARCHAR(57)) AS CORRECTED_TO" << true << "" << "";
+               "DATE '2010-03-01' AS CHART_PUBLISHED, CAST('(T)/5' AS VARCHAR(50)) AS NOTES_LIST, "
+               "2016 AS ISSUE_YEAR"
+            << false << "Error"
+            << "";
+        QTest::newRow("no edition columns")
+            << "CAST('7/2015' AS VARCHAR(57)) AS CORRECTED_TO" << true << ""
+            << "";
         QTest::newRow("newer on board without the NtM year")
             << "CAST('7/2015' AS VARCHAR(57)) AS CORRECTED_TO, DATE '2016-03-01' AS ON_BOARD, "
                "DATE '2010-03-01' AS CHART_PUBLISHED, CAST('3/5' AS VARCHAR(50)) AS NOTES_LIST"
-            << true << "" << "";
+            << true << ""
+            << "";
     }
     void valueHook() {
         QFETCH(QString, columns);
@@ -243,7 +285,8 @@ private slots:
         TTestDatabase database;
         TDatabase& db = database.Database();
         TJournal journal;
-        TQuery query(db, db.ReadTransaction(), QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(columns));
+        TQuery query(db, db.ReadTransaction(),
+                     QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(columns));
         query.ExecQuery();
         QString failure;
         try {
@@ -265,16 +308,18 @@ private slots:
     void sortOrders_data() {
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QStringList>("rows"); // chart/edition year/NtM year
-        const QStringList byChart{"5/2010/2016", "10/2010/2016", "20/2010/2015", "20/2010/2016",
+        const QStringList byChart{"5/2010/2016",  "10/2010/2016", "20/2010/2015", "20/2010/2016",
                                   "40/2010/2016", "40/2016/2016", "100/2010/2016"};
         const QStringList byFolio{"100/2010/2016", "20/2010/2015", "20/2010/2016", "40/2010/2016",
-                                  "40/2016/2016", "5/2010/2016", "10/2010/2016"};
+                                  "40/2016/2016",  "5/2010/2016",  "10/2010/2016"};
         QStringList byFolio2016 = byFolio;
         byFolio2016.removeAll("20/2010/2015");
         QTest::newRow("reload by chart") << QStringList{"refresh chart full"} << byChart;
         QTest::newRow("reload by folio") << QStringList{"refresh folio full"} << byFolio;
-        QTest::newRow("sort by folio") << QStringList{"refresh chart full", "sort folio"} << byFolio;
-        QTest::newRow("sort by chart") << QStringList{"refresh folio full", "sort chart"} << byChart;
+        QTest::newRow("sort by folio")
+            << QStringList{"refresh chart full", "sort folio"} << byFolio;
+        QTest::newRow("sort by chart")
+            << QStringList{"refresh folio full", "sort chart"} << byChart;
         QTest::newRow("folio order kept across a new period")
             << QStringList{"refresh chart full", "sort folio", "refresh folio 2016"} << byFolio2016;
         QTest::newRow("filter kept across a reload")
@@ -288,8 +333,11 @@ private slots:
         TJournalFixture fixture(database.Database());
         // Chart 20 and 40 in folio 2, 5 in folio 2A, 10 in folio 3, 100 in
         // folio 1; chart 20 has rows of two years, chart 40 of two editions.
-        const QList<std::pair<int, QString>> charts{{5, fixture.AddFolio(2, "A")}, {10, fixture.AddFolio(3)},
-                                                    {20, fixture.AddFolio(2)}, {40, "F2"}, {100, fixture.AddFolio(1)}};
+        const QList<std::pair<int, QString>> charts{{5, fixture.AddFolio(2, "A")},
+                                                    {10, fixture.AddFolio(3)},
+                                                    {20, fixture.AddFolio(2)},
+                                                    {40, "F2"},
+                                                    {100, fixture.AddFolio(1)}};
         for (const auto& [number, folio] : charts) {
             const QString chart = fixture.AddChart(number, folio);
             const QString edition = fixture.AddEdition(chart, kOld);
@@ -305,18 +353,23 @@ private slots:
         TJournal journal;
         for (const QString& step : steps) {
             const QStringList words = step.split(QLatin1Char(' '));
-            const TOrderBy order = words.value(1) == "folio" ? TOrderBy::obFolio : TOrderBy::obChart;
+            const TOrderBy order =
+                words.value(1) == "folio" ? TOrderBy::obFolio : TOrderBy::obChart;
             if (words.at(0) == "refresh")
-                Refresh(journal, fixture.Db(), words.at(2) == "full" ? QList<int>{52, 2015, 3, 2016} : QList<int>{1, 2016, 3, 2016},
+                Refresh(journal, fixture.Db(),
+                        words.at(2) == "full" ? QList<int>{52, 2015, 3, 2016}
+                                              : QList<int>{1, 2016, 3, 2016},
                         order);
             else if (words.at(0) == "sort")
                 journal.Sort(order);
             else {
-                journal.Table().SetFilter(QStringLiteral("(CHART_NUMBER > 15) and (CHART_NUMBER < 50)"));
+                journal.Table().SetFilter(
+                    QStringLiteral("(CHART_NUMBER > 15) and (CHART_NUMBER < 50)"));
                 journal.Table().SetFiltered(true);
             }
         }
-        QStringList got = TJournalFixture::Rows(journal.Table(), {"CHART_NUMBER", "EDITION_YEAR", "ISSUE_YEAR"});
+        QStringList got =
+            TJournalFixture::Rows(journal.Table(), {"CHART_NUMBER", "EDITION_YEAR", "ISSUE_YEAR"});
         for (QString& row : got)
             row.replace(QLatin1Char('|'), QLatin1Char('/'));
         QCOMPARE(got, rows);

@@ -23,20 +23,24 @@ class TSqlLayerTest : public QObject {
         db.WriteTransaction().Commit();
     }
 
-private slots:
+  private slots:
     void roundTripsEveryType_data() {
         QTest::addColumn<QString>("column");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<int>("typeId");
-        QTest::newRow("text") << "TXT" << QVariant(QStringLiteral("Мир & 'x'")) << int(QMetaType::QString);
+        QTest::newRow("text") << "TXT" << QVariant(QStringLiteral("Мир & 'x'"))
+                              << int(QMetaType::QString);
         QTest::newRow("int16") << "I16" << QVariant(qint16(-32768)) << int(QMetaType::Short);
         QTest::newRow("int32") << "I32" << QVariant(qint32(2147483647)) << int(QMetaType::Int);
-        QTest::newRow("int64") << "I64" << QVariant(qint64(-9007199254740993LL)) << int(QMetaType::LongLong);
+        QTest::newRow("int64") << "I64" << QVariant(qint64(-9007199254740993LL))
+                               << int(QMetaType::LongLong);
         QTest::newRow("double") << "DBL" << QVariant(-12.5e-7) << int(QMetaType::Double);
         QTest::newRow("date") << "D" << QVariant(QDate(1858, 11, 16)) << int(QMetaType::QDate);
-        QTest::newRow("timestamp") << "TS" << QVariant(QDateTime(QDate(2018, 12, 31), QTime(23, 59, 58, 123)))
-                                   << int(QMetaType::QDateTime);
-        QTest::newRow("memo") << "MEMO" << QVariant(QString(70000, QChar(0x416))) << int(QMetaType::QString);
+        QTest::newRow("timestamp")
+            << "TS" << QVariant(QDateTime(QDate(2018, 12, 31), QTime(23, 59, 58, 123)))
+            << int(QMetaType::QDateTime);
+        QTest::newRow("memo") << "MEMO" << QVariant(QString(70000, QChar(0x416)))
+                              << int(QMetaType::QString);
         QTest::newRow("numeric") << "NUM" << QVariant(1234.56) << int(QMetaType::Double);
         QTest::newRow("null") << "I32" << QVariant() << int(QMetaType::UnknownType);
     }
@@ -48,15 +52,17 @@ private slots:
         TDatabase& db = fixture.Database();
         CreateProbeTable(db);
         db.WriteTransaction().StartTransaction();
-        TQuery insert(db, db.WriteTransaction(),
-                      QStringLiteral("INSERT INTO PROBE (ID, %1) VALUES (:ID, :VALUE)").arg(column));
+        TQuery insert(
+            db, db.WriteTransaction(),
+            QStringLiteral("INSERT INTO PROBE (ID, %1) VALUES (:ID, :VALUE)").arg(column));
         insert.SetParam("ID", "a");
         insert.SetParam("value", value);
         insert.ExecQuery();
         QCOMPARE(insert.RowsAffected(), 1);
         db.WriteTransaction().Commit();
 
-        TQuery select(db, db.ReadTransaction(), QStringLiteral("SELECT %1 AS V FROM PROBE").arg(column));
+        TQuery select(db, db.ReadTransaction(),
+                      QStringLiteral("SELECT %1 AS V FROM PROBE").arg(column));
         select.ExecQuery();
         QVERIFY(!select.Eof());
         const QVariant read = select.Value("V");
@@ -73,8 +79,9 @@ private slots:
         TDatabase& db = fixture.Database();
         CreateProbeTable(db);
         db.WriteTransaction().StartTransaction();
-        TQuery insert(db, db.WriteTransaction(),
-                      "INSERT INTO PROBE (ID, I32, I64) VALUES (:ID, :N, :N * 100) -- :NOT_A_PARAM\n");
+        TQuery insert(
+            db, db.WriteTransaction(),
+            "INSERT INTO PROBE (ID, I32, I64) VALUES (:ID, :N, :N * 100) -- :NOT_A_PARAM\n");
         QCOMPARE(insert.ParamNames(), QStringList({"ID", "N"}));
         for (int n = 1; n <= 3; ++n) {
             insert.SetParam("ID", QString::number(n));
@@ -82,8 +89,9 @@ private slots:
             insert.ExecQuery();
         }
         db.WriteTransaction().Commit();
-        TQuery select(db, db.ReadTransaction(),
-                      "SELECT SUM(I32) AS S, SUM(I64) AS T, MAX(':X') AS L FROM PROBE WHERE I32 >= :LOW");
+        TQuery select(
+            db, db.ReadTransaction(),
+            "SELECT SUM(I32) AS S, SUM(I64) AS T, MAX(':X') AS L FROM PROBE WHERE I32 >= :LOW");
         select.SetParam("low", 2);
         select.ExecQuery();
         QCOMPARE(select.AsInt32("S"), 5);
@@ -143,7 +151,8 @@ private slots:
             noFile.Open();
             QFAIL("opened a missing file");
         } catch (const EError& e) {
-            QVERIFY2(e.Message().contains("/nonexistent/folder/database.fdb"), qPrintable(e.Message()));
+            QVERIFY2(e.Message().contains("/nonexistent/folder/database.fdb"),
+                     qPrintable(e.Message()));
         }
         QVERIFY(!noFile.Connected());
     }

@@ -8,7 +8,7 @@
 // Answers the program's questions from a script prepared by the test and
 // records what was shown. Installed for its lifetime.
 class TScriptedDialogs : public TDialogs {
-public:
+  public:
     struct Shown {
         QString Text;
         TMsgDlgType Type;
@@ -19,8 +19,8 @@ public:
     TScriptedDialogs() { TDialogs::Install(this); }
     ~TScriptedDialogs() override { TDialogs::Install(nullptr); }
 
-    QQueue<int> Answers;        // next MessageDlg results; mrOk when empty
-    QQueue<QString> FileNames;  // next file-dialog results; cancel when empty
+    QQueue<int> Answers;       // next MessageDlg results; mrOk when empty
+    QQueue<QString> FileNames; // next file-dialog results; cancel when empty
     QList<Shown> Messages;
     QStringList FileDialogTitles;
     QStringList FileDialogFilters;

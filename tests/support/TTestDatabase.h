@@ -9,7 +9,7 @@ class TDatabase;
 // A database file of its own for one test: a copy of a template that is built
 // once per test program from db/schema.sql with isql-fb.
 class TTestDatabase {
-public:
+  public:
     TTestDatabase();
     ~TTestDatabase();
 
@@ -21,7 +21,7 @@ public:
     // Builds (once) and returns the template database file.
     static QString TemplateFile();
 
-private:
+  private:
     QTemporaryDir FDir;
     QString FFileName;
     std::unique_ptr<TDatabase> FDatabase;

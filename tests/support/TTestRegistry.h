@@ -7,7 +7,7 @@
 // Collects the test classes of one test program so that a program may hold
 // several classes, each in its own file, and run them all.
 class TTestRegistry {
-public:
+  public:
     using Factory = std::function<QObject*()>;
     static std::vector<Factory>& Factories();
     static int RunAll(int argc, char** argv);

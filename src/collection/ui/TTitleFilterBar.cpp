@@ -1,8 +1,8 @@
 #include "collection/ui/TTitleFilterBar.h"
 
 #include "collection/TTitleFilter.h"
-#include "widgets/grid/TDataGrid.h"
 #include "platform/memtable/TMemTable.h"
+#include "widgets/grid/TDataGrid.h"
 
 #include <QComboBox>
 #include <QHeaderView>

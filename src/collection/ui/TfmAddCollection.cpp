@@ -11,7 +11,8 @@
 TfmAddCollection::TfmAddCollection(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("fmAddCollection"));
     setWindowTitle(QStringLiteral("Add collection..."));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     Collection = new QLineEdit(this);
     Collection->setObjectName(QStringLiteral("Collection"));
     Collection->setMaxLength(255);

@@ -9,7 +9,7 @@ class QPushButton;
 // Asks the name and description of a new collection; checks nothing.
 class TfmAddCollection : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TfmAddCollection(QWidget* owner);
     // The description's lines joined by carriage return and line feed.
     QString DescriptionText() const;

@@ -6,8 +6,8 @@
 #include "collection/ui/TTitleFilterBar.h"
 #include "collection/ui/TddfSelectEdition.h"
 #include "collection/ui/TddfSelectNote.h"
-#include "widgets/grid/TDataGrid.h"
 #include "platform/memtable/TMemTable.h"
+#include "widgets/grid/TDataGrid.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>

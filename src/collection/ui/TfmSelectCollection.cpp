@@ -12,7 +12,8 @@ TfmSelectCollection::TfmSelectCollection(QWidget* owner, TDatabase* database)
     : QDialog(owner), FDataBase(database), FCollection(std::make_unique<TCollection>(database)) {
     setObjectName(QStringLiteral("fmSelectCollection"));
     setWindowTitle(QStringLiteral("Select collection..."));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     Selection = new QListWidget(this);
     Selection->setObjectName(QStringLiteral("Selection"));
     Selection->setFrameShape(QFrame::Box);
@@ -31,7 +32,8 @@ TfmSelectCollection::TfmSelectCollection(QWidget* owner, TDatabase* database)
     resize(320, 300);
     connect(OKBtn, &QPushButton::clicked, this, &TfmSelectCollection::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &TfmSelectCollection::CancelBtnClick);
-    connect(Selection, &QListWidget::itemDoubleClicked, this, &TfmSelectCollection::SelectionDblClick);
+    connect(Selection, &QListWidget::itemDoubleClicked, this,
+            &TfmSelectCollection::SelectionDblClick);
     setResult(QDialog::Rejected);
     RefreshControls();
 }
@@ -75,8 +77,12 @@ void TfmSelectCollection::RefreshControls() {
     OKBtn->setEnabled(usable);
 }
 
-void TfmSelectCollection::OKBtnClick() { done(QDialog::Accepted); }
-void TfmSelectCollection::CancelBtnClick() { done(QDialog::Rejected); }
+void TfmSelectCollection::OKBtnClick() {
+    done(QDialog::Accepted);
+}
+void TfmSelectCollection::CancelBtnClick() {
+    done(QDialog::Rejected);
+}
 
 void TfmSelectCollection::SelectionDblClick() {
     if (OKBtn->isEnabled())

@@ -15,7 +15,7 @@ class TDatabase;
 // Collection() after the dialog returns OK.
 class TfmSelectCollection : public QDialog {
     Q_OBJECT
-public:
+  public:
     TfmSelectCollection(QWidget* owner, TDatabase* database);
     ~TfmSelectCollection() override;
 
@@ -26,16 +26,16 @@ public:
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
 
-public slots:
+  public slots:
     void OKBtnClick();
     void CancelBtnClick();
     void SelectionDblClick();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
-private:
+  private:
     void RefreshControls();
 
     TDatabase* FDataBase;

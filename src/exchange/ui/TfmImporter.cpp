@@ -18,7 +18,8 @@
 TfmImporter::TfmImporter(QWidget* owner) : QDialog(owner), FJEP(std::make_unique<TJEPackage>()) {
     setObjectName(QStringLiteral("fmImporter"));
     setWindowTitle(QStringLiteral("JEP file loader..."));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     resize(367, 439);
 
@@ -69,9 +70,13 @@ TfmImporter::TfmImporter(QWidget* owner) : QDialog(owner), FJEP(std::make_unique
 
 TfmImporter::~TfmImporter() = default;
 
-TDatabase* TfmImporter::DataBase() const { return FJEP ? FJEP->DataBase() : nullptr; }
+TDatabase* TfmImporter::DataBase() const {
+    return FJEP ? FJEP->DataBase() : nullptr;
+}
 
-void TfmImporter::SetDataBase(TDatabase* value) { FJEP->SetDataBase(value); }
+void TfmImporter::SetDataBase(TDatabase* value) {
+    FJEP->SetDataBase(value);
+}
 
 void TfmImporter::SetStatus(const QString& text) {
     StatusLine->setText(text);
@@ -120,8 +125,8 @@ void TfmImporter::AssignHandlers() {
 }
 
 void TfmImporter::btnLoadFromFileClick() {
-    const QString file = TDialogs::Current().OpenFileName(QStringLiteral("Select JEP file..."), QString(),
-                                                          QStringLiteral("JEP Files|*.jep"));
+    const QString file = TDialogs::Current().OpenFileName(
+        QStringLiteral("Select JEP file..."), QString(), QStringLiteral("JEP Files|*.jep"));
     if (file.isEmpty())
         return;
     try {
@@ -133,7 +138,8 @@ void TfmImporter::btnLoadFromFileClick() {
     } catch (...) {
         Progress->setVisible(false);
         FJEP->Clear();
-        throw TJEPException::CreateFmt(QStringLiteral("Loading data from file [%s] are failed!"), {file});
+        throw TJEPException::CreateFmt(QStringLiteral("Loading data from file [%s] are failed!"),
+                                       {file});
     }
 }
 
@@ -148,5 +154,6 @@ void TfmImporter::btnImportClick() {
 
 // Each line ends with a line break, the last one too.
 void TfmImporter::RefreshInformation() {
-    Information->setPlainText(TPackageSummary::Lines(*FJEP).join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    Information->setPlainText(TPackageSummary::Lines(*FJEP).join(QLatin1Char('\n')) +
+                              QLatin1Char('\n'));
 }

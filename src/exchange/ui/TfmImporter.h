@@ -15,7 +15,7 @@ class TJEPackage;
 // into the database.
 class TfmImporter : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TfmImporter(QWidget* owner);
     ~TfmImporter() override;
 
@@ -30,12 +30,12 @@ public:
     QLabel* StatusLine = nullptr;
     QProgressBar* Progress = nullptr;
 
-public slots:
+  public slots:
     void btnLoadFromFileClick();
     void btnImportClick();
     void RefreshInformation();
 
-private:
+  private:
     void SetStatus(const QString& text);
     void ShowProgress(qint32 done, qint32 total);
     void AssignHandlers();

@@ -14,9 +14,9 @@ class TMemTable;
 // after OK.
 class TfmNoteSelect : public QDialog {
     Q_OBJECT
-public:
-    TfmNoteSelect(QWidget* owner, TDatabase* database, const QString& collection, const QString& chart,
-                  const QDateTime& onBoard);
+  public:
+    TfmNoteSelect(QWidget* owner, TDatabase* database, const QString& collection,
+                  const QString& chart, const QDateTime& onBoard);
     ~TfmNoteSelect() override;
 
     QString Collection() const { return FCollection; }
@@ -30,14 +30,14 @@ public:
     QPushButton* Ok = nullptr;
     QPushButton* Cancel = nullptr;
 
-public slots:
+  public slots:
     void dsNotes1AfterScroll();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
-private:
+  private:
     TDatabase* FDataBase;
     QString FCollection;
     QString FChart;

@@ -33,7 +33,7 @@ class TMemFilter;
 // A null value is an invalid QVariant.
 class TMemTable : public QObject {
     Q_OBJECT
-public:
+  public:
     enum class TLoadMode {
         Copy,  // field definitions replaced by the query's columns
         Append // definitions kept; each column copied into the field of its name
@@ -101,7 +101,8 @@ public:
     QVariant RecordValue(int recNo, int fieldIndex) const;
 
     // Sorting on a list of field names, all ascending or all descending.
-    void SortOnFields(const QStringList& fields, bool caseInsensitive = true, bool descending = false);
+    void SortOnFields(const QStringList& fields, bool caseInsensitive = true,
+                      bool descending = false);
     QStringList SortFields() const;
 
     // Filter expression: conditions joined by "and"/"or", "not", parentheses,
@@ -131,8 +132,8 @@ public:
     // Called for every value LoadFromQuery stores, with the field it fills,
     // the query on its current row and the query column; returns the value to
     // store. No hook stores the query's value.
-    using TAssignFieldValue =
-        std::function<QVariant(const TMemFieldDef& field, TQuery& query, int column, const QVariant& value)>;
+    using TAssignFieldValue = std::function<QVariant(const TMemFieldDef& field, TQuery& query,
+                                                     int column, const QVariant& value)>;
     void SetAssignFieldValue(TAssignFieldValue hook);
 
     // Display-update suspension: while disabled, the table emits no change
@@ -141,7 +142,7 @@ public:
     void EnableControls();
     bool ControlsDisabled() const;
 
-signals:
+  signals:
     // Everything may have changed (open, close, sort, filter, fill, empty).
     void Reset();
     void RowInserted(int recNo);
@@ -149,7 +150,7 @@ signals:
     void RowChanged(int recNo);
     void CursorMoved(int recNo);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -5,7 +5,7 @@
 // A notice that long work is under way (the journal grid draws it over its
 // rows). Work reports its progress so that the window can repaint.
 class TBusyIndicator {
-public:
+  public:
     virtual ~TBusyIndicator() = default;
     virtual void Show(const QString& caption) = 0;
     virtual void Progress(qint64 done, qint64 total) = 0;
@@ -14,7 +14,7 @@ public:
 
 // Shows a notice for the life of a scope, and removes it in every case.
 class TBusyScope {
-public:
+  public:
     TBusyScope(TBusyIndicator* indicator, const QString& caption) : FIndicator(indicator) {
         if (FIndicator)
             FIndicator->Show(caption);
@@ -30,6 +30,6 @@ public:
     TBusyScope(const TBusyScope&) = delete;
     TBusyScope& operator=(const TBusyScope&) = delete;
 
-private:
+  private:
     TBusyIndicator* FIndicator;
 };

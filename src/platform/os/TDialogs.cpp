@@ -6,7 +6,7 @@ namespace {
 
 // Used when no window system is there to ask: reports and declines.
 class TConsoleDialogs : public TDialogs {
-public:
+  public:
     int MessageDlg(const QString& text, TMsgDlgType, TMsgDlgButtons buttons,
                    const QString&) override {
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
@@ -31,4 +31,6 @@ TDialogs& TDialogs::Current() {
     return g_installed ? *g_installed : console;
 }
 
-void TDialogs::Install(TDialogs* dialogs) { g_installed = dialogs; }
+void TDialogs::Install(TDialogs* dialogs) {
+    g_installed = dialogs;
+}

@@ -15,7 +15,7 @@ enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 // implementation; tests install one that answers from a script; without
 // either, messages go to standard error and file dialogs are cancelled.
 class TDialogs {
-public:
+  public:
     virtual ~TDialogs() = default;
 
     virtual int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,

@@ -22,8 +22,9 @@ void THelpFile::Open(const QString& programFolder, const Opener& opener) {
         code = kNoAssociation;
     if (code != 0)
         throw TException::CreateFmt(
-            QStringLiteral("Error code: %d. There was error opening the help file, one of the possible "
-                           "reasons for this using antivirus software on your computer. You need open "
-                           "file manully in the directory %s"),
+            QStringLiteral(
+                "Error code: %d. There was error opening the help file, one of the possible "
+                "reasons for this using antivirus software on your computer. You need open "
+                "file manully in the directory %s"),
             {code, file});
 }

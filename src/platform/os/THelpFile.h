@@ -6,7 +6,7 @@
 // The help file "palvor.chm" in the program folder, opened with the
 // desktop's opener.
 class THelpFile {
-public:
+  public:
     using Opener = std::function<bool(const QString& fileName)>;
     static QString FileName(const QString& programFolder);
     // Raises the help-file message with the platform's code when the file is

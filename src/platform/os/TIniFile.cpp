@@ -10,13 +10,15 @@ TIniFile::TIniFile(const QString& fileName) : FFileName(fileName) {
         return;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw EError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()),
-                     QStringLiteral("EFOpenError"));
+        throw EError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()),
+            QStringLiteral("EFOpenError"));
     QString section;
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     for (QString line : lines) {
         line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) ||
+            line.startsWith(QLatin1Char('#')))
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             section = line.mid(1, line.size() - 2).trimmed();

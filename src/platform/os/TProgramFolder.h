@@ -6,7 +6,7 @@
 // program names without a folder (settings, layout, error log, database,
 // daily copy, help) is taken there.
 class TProgramFolder {
-public:
+  public:
     static QString Path();
     // Completes a bare file name with the program folder; a name with any
     // folder part, relative or absolute, stays as it is.

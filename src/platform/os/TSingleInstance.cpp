@@ -23,7 +23,8 @@ QString TSingleInstance::DefaultFolder() {
 bool TSingleInstance::Acquire() {
     if (FHandle >= 0)
         return true;
-    const int handle = ::open(QFile::encodeName(FFileName).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const int handle =
+        ::open(QFile::encodeName(FFileName).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (handle < 0)
         return false;
     if (::flock(handle, LOCK_EX | LOCK_NB) != 0) {

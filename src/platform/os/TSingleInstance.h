@@ -6,7 +6,7 @@
 // exclusive lock on a file named after the instance name in the runtime
 // folder until it ends; the system releases the lock with the process.
 class TSingleInstance {
-public:
+  public:
     explicit TSingleInstance(const QString& name, const QString& folder = DefaultFolder());
     ~TSingleInstance();
     TSingleInstance(const TSingleInstance&) = delete;
@@ -19,7 +19,7 @@ public:
     // A debugger traces this process.
     static bool DebuggerAttached();
 
-private:
+  private:
     QString FFileName;
     int FHandle = -1;
 };

@@ -15,8 +15,8 @@ TRegex::TRegex(const QString& pattern, bool caseInsensitive) : d(new Impl) {
     int error = 0;
     PCRE2_SIZE errorOffset = 0;
     const uint32_t options = PCRE2_UTF | (caseInsensitive ? PCRE2_CASELESS : 0u);
-    d->Code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(utf8.constData()), PCRE2_SIZE(utf8.size()), options,
-                            &error, &errorOffset, nullptr);
+    d->Code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(utf8.constData()), PCRE2_SIZE(utf8.size()),
+                            options, &error, &errorOffset, nullptr);
     if (!d->Code) {
         PCRE2_UCHAR message[256];
         pcre2_get_error_message(error, message, sizeof message);
@@ -40,8 +40,9 @@ TRegex::TMatch TRegex::Search(const QByteArray& subject, qsizetype start) const 
     TMatch match;
     if (start > subject.size())
         return match;
-    const int count = pcre2_match(d->Code, reinterpret_cast<PCRE2_SPTR>(subject.constData()),
-                                  PCRE2_SIZE(subject.size()), PCRE2_SIZE(start), 0, d->MatchData, nullptr);
+    const int count =
+        pcre2_match(d->Code, reinterpret_cast<PCRE2_SPTR>(subject.constData()),
+                    PCRE2_SIZE(subject.size()), PCRE2_SIZE(start), 0, d->MatchData, nullptr);
     if (count == PCRE2_ERROR_NOMATCH)
         return match;
     if (count < 0) {

@@ -7,13 +7,15 @@
 // A compiled Perl-compatible regular expression, matched on the UTF-8 form
 // of a text. Offsets are byte offsets into that form.
 class TRegex {
-public:
+  public:
     struct TMatch {
         bool Found = false;
         qsizetype Start = 0; // byte offset of the match
         qsizetype End = 0;   // byte offset just after it
         QStringList Groups;  // group 0 is the whole match; unset groups are null
-        QString Group(int index) const { return index < Groups.size() ? Groups.at(index) : QString(); }
+        QString Group(int index) const {
+            return index < Groups.size() ? Groups.at(index) : QString();
+        }
     };
 
     // Raises EError when the pattern does not compile.
@@ -26,7 +28,7 @@ public:
     TMatch Search(const QByteArray& subject, qsizetype start = 0) const;
     TMatch Search(const QString& text) const { return Search(text.toUtf8(), 0); }
 
-private:
+  private:
     struct Impl;
     Impl* d;
 };

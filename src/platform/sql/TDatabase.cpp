@@ -23,11 +23,11 @@ TDatabase::TDatabase(QObject* parent) : QObject(parent) {
         QStringList{QStringLiteral("isc_tpb_read_committed"), QStringLiteral("isc_tpb_rec_version"),
                     QStringLiteral("isc_tpb_read"), QStringLiteral("isc_tpb_nowait")},
         true);
-    FWrite = std::make_unique<TTransaction>(
-        *this,
-        QStringList{QStringLiteral("isc_tpb_concurrency"), QStringLiteral("isc_tpb_write"),
-                    QStringLiteral("isc_tpb_wait")},
-        false);
+    FWrite = std::make_unique<TTransaction>(*this,
+                                            QStringList{QStringLiteral("isc_tpb_concurrency"),
+                                                        QStringLiteral("isc_tpb_write"),
+                                                        QStringLiteral("isc_tpb_wait")},
+                                            false);
 }
 
 TDatabase::~TDatabase() {
@@ -88,9 +88,10 @@ void TDatabase::Open() {
 
 void TDatabase::LoadFlagColumns() {
     FFlagColumns.clear();
-    TQuery query(*this, *FRead,
-                 QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) AS REL, TRIM(RDB$FIELD_NAME) AS FLD "
-                                "FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_SOURCE = 'D_FLAG'"));
+    TQuery query(
+        *this, *FRead,
+        QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) AS REL, TRIM(RDB$FIELD_NAME) AS FLD "
+                       "FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_SOURCE = 'D_FLAG'"));
     for (query.ExecQuery(); !query.Eof(); query.Next())
         FFlagColumns.insert(query.AsString(QStringLiteral("REL")) + QLatin1Char('.') +
                             query.AsString(QStringLiteral("FLD")));
@@ -116,10 +117,18 @@ void TDatabase::Close() {
     FClient->Check(status);
 }
 
-void TDatabase::RegisterQuery(TQuery* query) { FQueries.insert(query); }
-void TDatabase::UnregisterQuery(TQuery* query) { FQueries.remove(query); }
-void TDatabase::RegisterTransaction(TTransaction* transaction) { FTransactions.insert(transaction); }
-void TDatabase::UnregisterTransaction(TTransaction* transaction) { FTransactions.remove(transaction); }
+void TDatabase::RegisterQuery(TQuery* query) {
+    FQueries.insert(query);
+}
+void TDatabase::UnregisterQuery(TQuery* query) {
+    FQueries.remove(query);
+}
+void TDatabase::RegisterTransaction(TTransaction* transaction) {
+    FTransactions.insert(transaction);
+}
+void TDatabase::UnregisterTransaction(TTransaction* transaction) {
+    FTransactions.remove(transaction);
+}
 
 void TDatabase::TransactionEnded(TTransaction* transaction) {
     for (TQuery* query : FQueries)

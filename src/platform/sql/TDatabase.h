@@ -17,7 +17,7 @@ class TQuery;
 // the connection releases their engine handles first.
 class TDatabase : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit TDatabase(QObject* parent = nullptr);
     ~TDatabase() override;
 
@@ -69,12 +69,12 @@ public:
     // The engine closes the cursors of a transaction when it ends.
     void TransactionEnded(TTransaction* transaction);
 
-signals:
+  signals:
     void AfterConnect();
     void BeforeDisconnect();
     void AfterDisconnect();
 
-private:
+  private:
     QByteArray BuildDpb() const;
     void LoadFlagColumns();
 

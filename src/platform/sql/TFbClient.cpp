@@ -33,7 +33,8 @@ std::shared_ptr<TFbClient> TFbClient::Load(const QString& libraryName) {
     client->FHandle = handle;
     client->FLibraryName = libraryName;
     auto resolve = [&](auto& function, const char* name) {
-        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(handle, name));
+        function =
+            reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(handle, name));
         if (!function)
             throw EError(QStringLiteral("Firebird client library [%1] lacks the entry point %2")
                              .arg(libraryName, QString::fromLatin1(name)),

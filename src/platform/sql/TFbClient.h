@@ -9,7 +9,7 @@
 // settings decide which library (embedded engine or network client) serves
 // the connection. Only the entry points the program uses are resolved.
 class TFbClient {
-public:
+  public:
     // Opens the library; raises EError "EDatabaseError" with the loader's text
     // when the library or one of its entry points is missing.
     static std::shared_ptr<TFbClient> Load(const QString& libraryName);
@@ -46,7 +46,7 @@ public:
     VENDRA_FB_FUNCTION(isc_sql_interprete)
 #undef VENDRA_FB_FUNCTION
 
-private:
+  private:
     TFbClient() = default;
     void* FHandle = nullptr;
     QString FLibraryName;

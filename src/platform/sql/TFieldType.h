@@ -5,11 +5,11 @@
 // The column types the SQL layer reads and writes.
 enum class TFieldType {
     Unknown,
-    String,   // CHAR and VARCHAR
+    String, // CHAR and VARCHAR
     Int16,
     Int32,
     Int64,
-    Double,   // DOUBLE PRECISION, FLOAT and scaled integers
+    Double, // DOUBLE PRECISION, FLOAT and scaled integers
     Date,
     Time,
     DateTime, // TIMESTAMP
@@ -24,7 +24,7 @@ struct TFieldDef {
     QString Relation; // table of origin, empty for expressions
     QString Origin;   // column name in its table
     TFieldType Type = TFieldType::Unknown;
-    int Size = 0;     // characters for text, bytes otherwise
+    int Size = 0; // characters for text, bytes otherwise
     int Scale = 0;
     bool Nullable = true;
 };

@@ -11,23 +11,38 @@ namespace {
 const QString kDatabaseError = QStringLiteral("EDatabaseError");
 constexpr int kCharsetOctets = 1;
 constexpr qint64 kJulianDayOfEngineEpoch = 2400001; // 17 November 1858
-constexpr int kTimeUnitsPerMs = 10;                   // engine time is 1/10000 s
+constexpr int kTimeUnitsPerMs = 10;                 // engine time is 1/10000 s
 
-bool IsNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
-bool IsNamePart(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+bool IsNameStart(QChar c) {
+    return c.isLetter() || c == QLatin1Char('_');
+}
+bool IsNamePart(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
 
 int BytesPerChar(int charset) {
     switch (charset) {
-    case 3: return 3;  // UNICODE_FSS
-    case 4: return 4;  // UTF8
-    default: return 1;
+    case 3:
+        return 3; // UNICODE_FSS
+    case 4:
+        return 4; // UTF8
+    default:
+        return 1;
     }
 }
 
-ISC_DATE EncodeDate(const QDate& date) { return ISC_DATE(date.toJulianDay() - kJulianDayOfEngineEpoch); }
-QDate DecodeDate(ISC_DATE date) { return QDate::fromJulianDay(qint64(date) + kJulianDayOfEngineEpoch); }
-ISC_TIME EncodeTime(const QTime& time) { return ISC_TIME(time.msecsSinceStartOfDay()) * kTimeUnitsPerMs; }
-QTime DecodeTime(ISC_TIME time) { return QTime::fromMSecsSinceStartOfDay(int(time / kTimeUnitsPerMs)); }
+ISC_DATE EncodeDate(const QDate& date) {
+    return ISC_DATE(date.toJulianDay() - kJulianDayOfEngineEpoch);
+}
+QDate DecodeDate(ISC_DATE date) {
+    return QDate::fromJulianDay(qint64(date) + kJulianDayOfEngineEpoch);
+}
+ISC_TIME EncodeTime(const QTime& time) {
+    return ISC_TIME(time.msecsSinceStartOfDay()) * kTimeUnitsPerMs;
+}
+QTime DecodeTime(ISC_TIME time) {
+    return QTime::fromMSecsSinceStartOfDay(int(time / kTimeUnitsPerMs));
+}
 
 XSQLDA* NewSqlda(int count) {
     const int n = count < 1 ? 1 : count;
@@ -140,16 +155,21 @@ void TQuery::SetSQL(const QString& sql) {
     FParamValues = QVector<QVariant>(FParamNames.size());
 }
 
-bool TQuery::HasParam(const QString& name) const { return FParamNames.contains(name.toUpper()); }
+bool TQuery::HasParam(const QString& name) const {
+    return FParamNames.contains(name.toUpper());
+}
 
 void TQuery::SetParam(const QString& name, const QVariant& value) {
     const int index = FParamNames.indexOf(name.toUpper());
     if (index < 0)
-        throw EError(QStringLiteral("Parameter %1 not found in the statement").arg(name), kDatabaseError);
+        throw EError(QStringLiteral("Parameter %1 not found in the statement").arg(name),
+                     kDatabaseError);
     FParamValues[index] = value;
 }
 
-void TQuery::ClearParams() { FParamValues.fill(QVariant()); }
+void TQuery::ClearParams() {
+    FParamValues.fill(QVariant());
+}
 
 void TQuery::Fail(const ISC_STATUS* status) const {
     FDatabase.Client().Check(status);
@@ -170,7 +190,8 @@ void TQuery::Prepare() {
         throw EError(QStringLiteral("Database not connected"), kDatabaseError);
     // A statement is prepared in any active transaction and may then run in
     // another; a write transaction not yet started borrows the read one.
-    TTransaction& preparer = FTransaction.InTransaction() ? FTransaction : FDatabase.ReadTransaction();
+    TTransaction& preparer =
+        FTransaction.InTransaction() ? FTransaction : FDatabase.ReadTransaction();
     if (!preparer.InTransaction())
         preparer.StartTransaction();
 
@@ -243,18 +264,32 @@ void TQuery::DescribeOutput() {
             else if (FDatabase.IsFlagColumn(def.Relation, def.Origin))
                 def.Type = TFieldType::Boolean;
             else
-                def.Type = type == SQL_SHORT ? TFieldType::Int16
-                         : type == SQL_LONG  ? TFieldType::Int32
-                                             : TFieldType::Int64;
+                def.Type = type == SQL_SHORT  ? TFieldType::Int16
+                           : type == SQL_LONG ? TFieldType::Int32
+                                              : TFieldType::Int64;
             break;
         case SQL_FLOAT:
-        case SQL_DOUBLE: def.Type = TFieldType::Double; break;
-        case SQL_TYPE_DATE: def.Type = TFieldType::Date; break;
-        case SQL_TYPE_TIME: def.Type = TFieldType::Time; break;
-        case SQL_TIMESTAMP: def.Type = TFieldType::DateTime; break;
-        case SQL_BLOB: def.Type = var.sqlsubtype == 1 ? TFieldType::Memo : TFieldType::Blob; break;
-        case SQL_BOOLEAN: def.Type = TFieldType::Boolean; break;
-        default: def.Type = TFieldType::Unknown; break;
+        case SQL_DOUBLE:
+            def.Type = TFieldType::Double;
+            break;
+        case SQL_TYPE_DATE:
+            def.Type = TFieldType::Date;
+            break;
+        case SQL_TYPE_TIME:
+            def.Type = TFieldType::Time;
+            break;
+        case SQL_TIMESTAMP:
+            def.Type = TFieldType::DateTime;
+            break;
+        case SQL_BLOB:
+            def.Type = var.sqlsubtype == 1 ? TFieldType::Memo : TFieldType::Blob;
+            break;
+        case SQL_BOOLEAN:
+            def.Type = TFieldType::Boolean;
+            break;
+        default:
+            def.Type = TFieldType::Unknown;
+            break;
         }
         const int bytes = type == SQL_VARYING ? var.sqllen + 2 : qMax<int>(var.sqllen, 8);
         FBuffers->OutData[i] = QByteArray(bytes, '\0');
@@ -353,9 +388,8 @@ void TQuery::BindParams() {
         case SQL_TIMESTAMP: {
             if (value.typeId() == QMetaType::QString)
                 goto asText;
-            const QDateTime stamp = value.typeId() == QMetaType::QDate
-                                        ? value.toDate().startOfDay()
-                                        : value.toDateTime();
+            const QDateTime stamp = value.typeId() == QMetaType::QDate ? value.toDate().startOfDay()
+                                                                       : value.toDateTime();
             ISC_TIMESTAMP ts{EncodeDate(stamp.date()), EncodeTime(stamp.time())};
             setNumber(ts, SQL_TIMESTAMP);
             break;
@@ -366,19 +400,22 @@ void TQuery::BindParams() {
             break;
         }
         case SQL_BLOB: {
-            const QByteArray bytes = value.typeId() == QMetaType::QByteArray ? value.toByteArray()
-                                                                            : value.toString().toUtf8();
+            const QByteArray bytes = value.typeId() == QMetaType::QByteArray
+                                         ? value.toByteArray()
+                                         : value.toString().toUtf8();
             setNumber(WriteBlobText(bytes), SQL_BLOB);
             break;
         }
         default:
         asText : {
-            QByteArray text = value.typeId() == QMetaType::QDate
-                                  ? value.toDate().toString(Qt::ISODate).toUtf8()
-                              : value.typeId() == QMetaType::QDateTime
-                                  ? value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toUtf8()
-                              : value.typeId() == QMetaType::Bool ? QByteArray(value.toBool() ? "1" : "0")
-                                                                  : value.toString().toUtf8();
+            QByteArray text =
+                value.typeId() == QMetaType::QDate ? value.toDate().toString(Qt::ISODate).toUtf8()
+                : value.typeId() == QMetaType::QDateTime
+                    ? value.toDateTime()
+                          .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))
+                          .toUtf8()
+                : value.typeId() == QMetaType::Bool ? QByteArray(value.toBool() ? "1" : "0")
+                                                    : value.toString().toUtf8();
             if (text.size() > 32765)
                 throw EError(QStringLiteral("Parameter value too long"), kDatabaseError);
             const quint16 length = quint16(text.size());
@@ -400,7 +437,8 @@ ISC_QUAD TQuery::WriteBlobText(const QByteArray& bytes) {
     ISC_STATUS_ARRAY status;
     isc_blob_handle blob = 0;
     ISC_QUAD id{};
-    client.isc_create_blob2(status, FDatabase.Handle(), FTransaction.Handle(), &blob, &id, 0, nullptr);
+    client.isc_create_blob2(status, FDatabase.Handle(), FTransaction.Handle(), &blob, &id, 0,
+                            nullptr);
     client.Check(status);
     constexpr int kSegment = 32768;
     for (qsizetype offset = 0; offset < bytes.size(); offset += kSegment) {
@@ -428,7 +466,8 @@ QString TQuery::ReadBlobText(ISC_QUAD id) const {
     char segment[32768];
     for (;;) {
         ushort length = 0;
-        const ISC_STATUS result = client.isc_get_segment(status, &blob, &length, sizeof segment, segment);
+        const ISC_STATUS result =
+            client.isc_get_segment(status, &blob, &length, sizeof segment, segment);
         if (result == 0 || result == isc_segment) {
             bytes.append(segment, length);
             continue;
@@ -535,41 +574,54 @@ QVariant TQuery::ReadColumn(int index) const {
     case SQL_VARYING: {
         const quint16 length = read(quint16());
         const QByteArray bytes(data + 2, length);
-        return var.sqlsubtype == kCharsetOctets ? QVariant(bytes) : QVariant(QString::fromUtf8(bytes));
+        return var.sqlsubtype == kCharsetOctets ? QVariant(bytes)
+                                                : QVariant(QString::fromUtf8(bytes));
     }
     case SQL_SHORT: {
         const qint16 value = read(qint16());
-        if (def.Type == TFieldType::Boolean) return value > 0;
-        return def.Type == TFieldType::Double ? QVariant(scaled(value)) : QVariant::fromValue(value);
+        if (def.Type == TFieldType::Boolean)
+            return value > 0;
+        return def.Type == TFieldType::Double ? QVariant(scaled(value))
+                                              : QVariant::fromValue(value);
     }
     case SQL_LONG: {
         const qint32 value = read(qint32());
-        if (def.Type == TFieldType::Boolean) return value > 0;
+        if (def.Type == TFieldType::Boolean)
+            return value > 0;
         return def.Type == TFieldType::Double ? QVariant(scaled(value)) : QVariant(value);
     }
     case SQL_INT64: {
         const qint64 value = read(qint64());
-        if (def.Type == TFieldType::Boolean) return value > 0;
+        if (def.Type == TFieldType::Boolean)
+            return value > 0;
         return def.Type == TFieldType::Double ? QVariant(scaled(value)) : QVariant(value);
     }
-    case SQL_FLOAT: return double(read(float()));
-    case SQL_DOUBLE: return read(double());
-    case SQL_TYPE_DATE: return DecodeDate(read(ISC_DATE()));
-    case SQL_TYPE_TIME: return DecodeTime(read(ISC_TIME()));
+    case SQL_FLOAT:
+        return double(read(float()));
+    case SQL_DOUBLE:
+        return read(double());
+    case SQL_TYPE_DATE:
+        return DecodeDate(read(ISC_DATE()));
+    case SQL_TYPE_TIME:
+        return DecodeTime(read(ISC_TIME()));
     case SQL_TIMESTAMP: {
         const ISC_TIMESTAMP ts = read(ISC_TIMESTAMP());
         return QDateTime(DecodeDate(ts.timestamp_date), DecodeTime(ts.timestamp_time));
     }
-    case SQL_BOOLEAN: return *data != 0;
+    case SQL_BOOLEAN:
+        return *data != 0;
     case SQL_BLOB: {
         const QString text = ReadBlobText(read(ISC_QUAD()));
         return var.sqlsubtype == 1 ? QVariant(text) : QVariant(text.toUtf8());
     }
-    default: return QVariant();
+    default:
+        return QVariant();
     }
 }
 
-int TQuery::FieldIndex(const QString& name) const { return FFieldIndex.value(name.toUpper(), -1); }
+int TQuery::FieldIndex(const QString& name) const {
+    return FFieldIndex.value(name.toUpper(), -1);
+}
 
 QVariant TQuery::Value(int index) const {
     if (index < 0 || index >= FRow.size())

@@ -19,7 +19,7 @@ class TTransaction;
 // name may occur several times and takes one value. A statement is prepared
 // once and may be executed many times with new parameter values.
 class TQuery {
-public:
+  public:
     TQuery(TDatabase& database, TTransaction& transaction, const QString& sql = QString());
     ~TQuery();
     TQuery(const TQuery&) = delete;
@@ -70,7 +70,7 @@ public:
     QDateTime AsDateTime(const QString& name) const { return Value(name).toDateTime(); }
     bool AsBoolean(const QString& name) const { return Value(name).toBool(); }
 
-private:
+  private:
     struct Buffers;
     void EnsureTransaction();
     void DescribeOutput();
@@ -85,9 +85,9 @@ private:
     TDatabase& FDatabase;
     TTransaction& FTransaction;
     QString FSQL;
-    QByteArray FEngineSQL;         // text with ? in place of each :NAME
-    QStringList FParamNames;       // distinct names, upper case
-    QVector<int> FParamSlots;      // for each ?, its index in FParamNames
+    QByteArray FEngineSQL;    // text with ? in place of each :NAME
+    QStringList FParamNames;  // distinct names, upper case
+    QVector<int> FParamSlots; // for each ?, its index in FParamNames
     QVector<QVariant> FParamValues;
     isc_stmt_handle FStatement = 0;
     int FStatementType = 0;

@@ -61,7 +61,8 @@ void TTransaction::StartTransaction() {
     if (!FDatabase.Connected())
         throw EError(QStringLiteral("Database not connected"), QStringLiteral("EDatabaseError"));
     if (InTransaction())
-        throw EError(QStringLiteral("Transaction already active"), QStringLiteral("EDatabaseError"));
+        throw EError(QStringLiteral("Transaction already active"),
+                     QStringLiteral("EDatabaseError"));
     const QByteArray tpb = BuildTpb();
     TTransactionBlock block{FDatabase.Handle(), int(tpb.size()), tpb.constData()};
     ISC_STATUS_ARRAY status;

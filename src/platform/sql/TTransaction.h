@@ -10,7 +10,7 @@ class TDatabase;
 // One engine transaction with explicit parameters, written as the engine's
 // names ("isc_tpb_concurrency", "isc_tpb_write", ...).
 class TTransaction {
-public:
+  public:
     TTransaction(TDatabase& database, const QStringList& params, bool autoStart);
     ~TTransaction();
     TTransaction(const TTransaction&) = delete;
@@ -32,7 +32,7 @@ public:
     isc_tr_handle* Handle() { return &FHandle; }
     TDatabase& Database() { return FDatabase; }
 
-private:
+  private:
     QByteArray BuildTpb() const;
 
     TDatabase& FDatabase;

@@ -63,7 +63,8 @@ QString TXmlGuard::Check(QStringView text, const TLimits& limits) {
                     quote = c;
                 } else if (c == u'=') {
                     if (++attributes > limits.MaxAttributes)
-                        return QStringLiteral("more than %1 attributes on one element").arg(limits.MaxAttributes);
+                        return QStringLiteral("more than %1 attributes on one element")
+                            .arg(limits.MaxAttributes);
                 } else if (c == u'>') {
                     break;
                 }

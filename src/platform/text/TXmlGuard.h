@@ -12,10 +12,10 @@
 // every node and attribute. Text that passes may still be malformed; the
 // parser reports that.
 class TXmlGuard {
-public:
+  public:
     struct TLimits {
-        int MaxDepth = 256;        // open elements at once
-        int MaxAttributes = 64;    // attributes of one element
+        int MaxDepth = 256;          // open elements at once
+        int MaxAttributes = 64;      // attributes of one element
         qsizetype MaxItems = 150000; // elements, attributes, texts, comments, instructions
     };
 

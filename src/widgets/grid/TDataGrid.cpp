@@ -1,13 +1,13 @@
 #include "widgets/grid/TDataGrid.h"
 
+#include "platform/memtable/TMemTable.h"
+#include "platform/memtable/TMemTableModel.h"
 #include "widgets/grid/TGridColumnsProxy.h"
 #include "widgets/grid/TGridDelegate.h"
 #include "widgets/grid/TGridFindDialog.h"
 #include "widgets/grid/TGridHeader.h"
 #include "widgets/grid/TGridSearchFilter.h"
 #include "widgets/grid/TGridSearchPanel.h"
-#include "platform/memtable/TMemTable.h"
-#include "platform/memtable/TMemTableModel.h"
 
 #include <QAbstractButton>
 #include <QApplication>

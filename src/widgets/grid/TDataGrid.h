@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/grid/TGridColumn.h"
 #include "platform/os/TBusyIndicator.h"
+#include "widgets/grid/TGridColumn.h"
 
 #include <QPointer>
 #include <QTableView>

@@ -22,7 +22,7 @@
 // "-" when it is not the default one), notice "N<sequence>", link
 // "<notice>R<two digits>" (a three-character tag after the notice's ID).
 class TJournalFixture {
-public:
+  public:
     static inline const QString kAdmiralty = QStringLiteral("GB");
 
     explicit TJournalFixture(TDatabase& db) : FDb(db) {
@@ -42,7 +42,8 @@ public:
         return id;
     }
 
-    QString AddFolio(int number, const QString& suffix = QString(), const QString& admiralty = kAdmiralty) {
+    QString AddFolio(int number, const QString& suffix = QString(),
+                     const QString& admiralty = kAdmiralty) {
         const QString id = QStringLiteral("F%1%2").arg(number).arg(suffix);
         Add(FPackage.Folios(), {{"ID", id},
                                 {"CAPTION", QStringLiteral("Folio ") + id},
@@ -77,8 +78,10 @@ public:
     }
 
     QString AddEdition(const QString& chart, const QDate& published) {
-        const QString id = QStringLiteral("E%1-%2").arg(chart.mid(1), published.toString(QStringLiteral("yyyyMMdd")));
-        Add(FPackage.Editions(), {{"ID", id}, {"CHART", chart}, {"PUBLISHED", published}, {"UPDNUM", qint64(1)}});
+        const QString id = QStringLiteral("E%1-%2").arg(
+            chart.mid(1), published.toString(QStringLiteral("yyyyMMdd")));
+        Add(FPackage.Editions(),
+            {{"ID", id}, {"CHART", chart}, {"PUBLISHED", published}, {"UPDNUM", qint64(1)}});
         return id;
     }
 
@@ -107,7 +110,9 @@ public:
         int tag = 0;
         for (const QString& chart : charts)
             Add(FPackage.NoteRefs(),
-                {{"ID", id + QStringLiteral("R%1").arg(++tag, 2, 10, QLatin1Char('0'))}, {"NOTE", id}, {"CHART", chart}});
+                {{"ID", id + QStringLiteral("R%1").arg(++tag, 2, 10, QLatin1Char('0'))},
+                 {"NOTE", id},
+                 {"CHART", chart}});
         return id;
     }
 
@@ -117,7 +122,8 @@ public:
         for (const QString& notice : notices) {
             const qsizetype slash = notice.indexOf(QLatin1Char('/'));
             const qsizetype colon = notice.indexOf(QLatin1Char(':'));
-            ids << AddNotice(notice.left(slash).toInt(), notice.mid(slash + 1, colon - slash - 1).toInt(),
+            ids << AddNotice(notice.left(slash).toInt(),
+                             notice.mid(slash + 1, colon - slash - 1).toInt(),
                              notice.mid(colon + 1), charts);
         }
         return ids;
@@ -138,9 +144,11 @@ public:
         TTransaction& write = FDb.WriteTransaction();
         write.StartTransaction();
         try {
-            TQuery query(FDb, write,
-                         QStringLiteral("EXECUTE PROCEDURE IMPORT_CHART_TO_COLLECTION :ID, :CAPTION, :DESCRIPTION, "
-                                        ":CHART, :EDITION, :CORRECTED_TO;"));
+            TQuery query(
+                FDb, write,
+                QStringLiteral(
+                    "EXECUTE PROCEDURE IMPORT_CHART_TO_COLLECTION :ID, :CAPTION, :DESCRIPTION, "
+                    ":CHART, :EDITION, :CORRECTED_TO;"));
             query.SetParam(QStringLiteral("ID"), collection);
             query.SetParam(QStringLiteral("CAPTION"), QStringLiteral("Collection ") + collection);
             query.SetNull(QStringLiteral("DESCRIPTION"));
@@ -175,7 +183,8 @@ public:
     }
 
     QString CollectionRef(const QString& collection, const QString& chart) {
-        return Scalar(QStringLiteral("SELECT ID FROM COLLECTION_REFS WHERE COLLECTION = '%1' AND CHART = '%2'")
+        return Scalar(QStringLiteral(
+                          "SELECT ID FROM COLLECTION_REFS WHERE COLLECTION = '%1' AND CHART = '%2'")
                           .arg(collection, chart))
             .toString();
     }
@@ -183,7 +192,8 @@ public:
     // CORRECTED_TO of a chart of a collection; "<null>" when none.
     QString CorrectedTo(const QString& collection, const QString& chart) {
         const QVariant value = Scalar(
-            QStringLiteral("SELECT CORRECTED_TO FROM COLLECTION_REFS WHERE COLLECTION = '%1' AND CHART = '%2'")
+            QStringLiteral(
+                "SELECT CORRECTED_TO FROM COLLECTION_REFS WHERE COLLECTION = '%1' AND CHART = '%2'")
                 .arg(collection, chart));
         return value.isNull() ? QStringLiteral("<null>") : value.toString();
     }
@@ -222,7 +232,7 @@ public:
         return rows;
     }
 
-private:
+  private:
     static void Add(TMemTable& table, const QVariantMap& values) {
         table.Append();
         for (auto it = values.cbegin(); it != values.cend(); ++it)

@@ -7,6 +7,6 @@
 // 1 set filters, 2 filters off, 3 print, 4 sort by chart, 5 sort by folio,
 // 6 save as, 7 all charts corrected.
 class TToolbarIcons {
-public:
+  public:
     static QIcon Icon(int index);
 };

@@ -1,4 +1,4 @@
-#include "app/TPeriodPickerDlg.h"
+#include "collection/ui/TPeriodPickerDlg.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -23,7 +23,8 @@ template <typename Setter> void StoreInteger(const QString& text, Setter store) 
 TPeriodPickerDlg::TPeriodPickerDlg(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("PeriodPickerDlg"));
     setWindowTitle(QStringLiteral("Select period of notes..."));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     FromWeekEdit = NewBox("FromWeekEdit");
     FromYearEdit = NewBox("FromYearEdit");
     ToWeekEdit = NewBox("ToWeekEdit");
@@ -41,7 +42,8 @@ TPeriodPickerDlg::TPeriodPickerDlg(QWidget* owner) : QDialog(owner) {
     QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("OK"));
     ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel =
+        buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("Cancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -1,9 +1,9 @@
-#include "app/TfmIssuesViewer.h"
+#include "exchange/ui/TfmIssuesViewer.h"
 
 #include "exchange/TLoadedIssues.h"
-#include "widgets/grid/TDataGrid.h"
 #include "platform/memtable/TMemTable.h"
 #include "platform/sql/TDatabase.h"
+#include "widgets/grid/TDataGrid.h"
 
 #include <QHeaderView>
 #include <QVBoxLayout>
@@ -13,7 +13,8 @@ TfmIssuesViewer::TfmIssuesViewer(QWidget* owner, TDatabase* database, const QStr
       FTable(std::make_unique<TMemTable>()) {
     setObjectName(QStringLiteral("fmIssuesViewer"));
     setWindowTitle(QStringLiteral("List of loaded NtMs..."));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setFixedSize(336, 426);
     DBGridEh1 = new TDataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
@@ -27,10 +28,10 @@ TfmIssuesViewer::TfmIssuesViewer(QWidget* owner, TDatabase* database, const QStr
     // connection); a read replaces these fields by the query's columns.
     FTable->AddFieldDef(QStringLiteral("YEAR"), ftSmallint);
     FTable->AddFieldDef(QStringLiteral("ISSUES"), ftMemo);
-    DBGridEh1->SetDataSource(FTable.get(),
-                             {{QStringLiteral("YEAR"), QStringLiteral("YEAR"), 98, Qt::AlignCenter, false, true},
-                              {QStringLiteral("ISSUES"), QStringLiteral("WEEKS"), 208,
-                               Qt::AlignLeft | Qt::AlignVCenter, true, true}});
+    DBGridEh1->SetDataSource(FTable.get(), {{QStringLiteral("YEAR"), QStringLiteral("YEAR"), 98,
+                                             Qt::AlignCenter, false, true},
+                                            {QStringLiteral("ISSUES"), QStringLiteral("WEEKS"), 208,
+                                             Qt::AlignLeft | Qt::AlignVCenter, true, true}});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(DBGridEh1);

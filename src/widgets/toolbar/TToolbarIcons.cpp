@@ -1,4 +1,4 @@
-#include "app/TToolbarIcons.h"
+#include "widgets/toolbar/TToolbarIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -78,14 +78,30 @@ QPixmap Draw(int index) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(40, 40, 40), 1));
     switch (index) {
-    case 0: DrawCalendar(p); break;
-    case 1: DrawFunnel(p, false); break;
-    case 2: DrawFunnel(p, true); break;
-    case 3: DrawPrinter(p); break;
-    case 4: DrawSort(p, QStringLiteral("#")); break;
-    case 5: DrawSort(p, QStringLiteral("F")); break;
-    case 6: DrawDisk(p); break;
-    default: DrawCheck(p); break;
+    case 0:
+        DrawCalendar(p);
+        break;
+    case 1:
+        DrawFunnel(p, false);
+        break;
+    case 2:
+        DrawFunnel(p, true);
+        break;
+    case 3:
+        DrawPrinter(p);
+        break;
+    case 4:
+        DrawSort(p, QStringLiteral("#"));
+        break;
+    case 5:
+        DrawSort(p, QStringLiteral("F"));
+        break;
+    case 6:
+        DrawDisk(p);
+        break;
+    default:
+        DrawCheck(p);
+        break;
     }
     return pixmap;
 }

@@ -11,7 +11,7 @@ class TMemTable;
 // newest year first.
 class TfmIssuesViewer : public QDialog {
     Q_OBJECT
-public:
+  public:
     TfmIssuesViewer(QWidget* owner, TDatabase* database, const QString& admiralty);
     ~TfmIssuesViewer() override;
 
@@ -19,11 +19,11 @@ public:
     TMemTable& Table() { return *FTable; }
     TDataGrid* DBGridEh1 = nullptr;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
-private:
+  private:
     TDatabase* FDataBase;
     QString FAdmiraltyId;
     std::unique_ptr<TMemTable> FTable;

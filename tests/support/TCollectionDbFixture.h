@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../journal/TJournalFixture.h"
+#include "TJournalFixture.h"
 #include "TTestDatabase.h"
 
 #include <QStringList>
@@ -10,7 +10,7 @@
 // one edition each) and helpers that read back what collections the
 // database holds.
 class TCollectionDbFixture {
-public:
+  public:
     TCollectionDbFixture() : Journal(Database.Database()) {
         const QString folio = Journal.AddFolio(1);
         for (int number = 1; number <= 3; ++number)
@@ -32,31 +32,41 @@ public:
     // COLLECTION_REFS, that is one per procedure call.
     void CountCalls() {
         Execute({QStringLiteral("CREATE SEQUENCE TEST_CALLS")});
-        Execute({QStringLiteral("CREATE TRIGGER TEST_COUNT_CALLS FOR COLLECTION_REFS ACTIVE AFTER INSERT OR UPDATE "
-                                "POSITION 20 AS DECLARE VARIABLE N BIGINT; BEGIN N = GEN_ID(TEST_CALLS, 1); END")});
+        Execute({QStringLiteral(
+            "CREATE TRIGGER TEST_COUNT_CALLS FOR COLLECTION_REFS ACTIVE AFTER INSERT OR UPDATE "
+            "POSITION 20 AS DECLARE VARIABLE N BIGINT; BEGIN N = GEN_ID(TEST_CALLS, 1); END")});
     }
-    qint64 Calls() { return Scalar(QStringLiteral("SELECT GEN_ID(TEST_CALLS, 0) FROM RDB$DATABASE")).toLongLong(); }
+    qint64 Calls() {
+        return Scalar(QStringLiteral("SELECT GEN_ID(TEST_CALLS, 0) FROM RDB$DATABASE"))
+            .toLongLong();
+    }
 
     // Refuses, inside the engine, every chart reference to chart "BAD".
     void RefuseChartBad() {
         Execute({QStringLiteral("CREATE EXCEPTION E_TEST_REFUSED 'refused by the test'")});
-        Execute({QStringLiteral("CREATE TRIGGER TEST_REFUSE_BAD FOR COLLECTION_REFS ACTIVE BEFORE INSERT "
-                                "POSITION 10 AS BEGIN IF (NEW.CHART = 'BAD') THEN EXCEPTION E_TEST_REFUSED; END")});
+        Execute({QStringLiteral(
+            "CREATE TRIGGER TEST_REFUSE_BAD FOR COLLECTION_REFS ACTIVE BEFORE INSERT "
+            "POSITION 10 AS BEGIN IF (NEW.CHART = 'BAD') THEN EXCEPTION E_TEST_REFUSED; END")});
     }
 
-    QVariant Scalar(const QString& sql) { return TQuery(Db(), Db().ReadTransaction(), sql).ExecScalar(); }
+    QVariant Scalar(const QString& sql) {
+        return TQuery(Db(), Db().ReadTransaction(), sql).ExecScalar();
+    }
 
     // The stored charts of a collection, "chart/edition/corrected to" with
     // "<null>" for a null, sorted.
     QStringList Refs(const QString& collection) {
-        TQuery query(Db(), Db().ReadTransaction(),
-                     QStringLiteral("SELECT CHART, EDITION, CORRECTED_TO FROM COLLECTION_REFS WHERE COLLECTION = :C"));
+        TQuery query(
+            Db(), Db().ReadTransaction(),
+            QStringLiteral(
+                "SELECT CHART, EDITION, CORRECTED_TO FROM COLLECTION_REFS WHERE COLLECTION = :C"));
         query.SetParam(QStringLiteral("C"), collection);
         QStringList refs;
         for (query.ExecQuery(); !query.Eof(); query.Next()) {
             QStringList cells;
             for (int i = 0; i < 3; ++i)
-                cells << (query.Value(i).isNull() ? QStringLiteral("<null>") : query.Value(i).toString());
+                cells << (query.Value(i).isNull() ? QStringLiteral("<null>")
+                                                  : query.Value(i).toString());
             refs << cells.join(QLatin1Char('/'));
         }
         refs.sort();
@@ -72,11 +82,15 @@ public:
         query.ExecQuery();
         if (query.Eof())
             return QStringLiteral("<none>");
-        const auto text = [](const QVariant& v) { return v.isNull() ? QStringLiteral("<null>") : v.toString(); };
+        const auto text = [](const QVariant& v) {
+            return v.isNull() ? QStringLiteral("<null>") : v.toString();
+        };
         return text(query.Value(0)) + QLatin1Char('|') + text(query.Value(1));
     }
 
-    qint64 AllRefs() { return Scalar(QStringLiteral("SELECT COUNT(*) FROM COLLECTION_REFS")).toLongLong(); }
+    qint64 AllRefs() {
+        return Scalar(QStringLiteral("SELECT COUNT(*) FROM COLLECTION_REFS")).toLongLong();
+    }
 
     TTestDatabase Database;
     TJournalFixture Journal;

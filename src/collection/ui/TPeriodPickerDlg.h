@@ -10,7 +10,7 @@ class QSpinBox;
 // runs Execute and copies them back on OK.
 class TPeriodPickerDlg : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TPeriodPickerDlg(QWidget* owner);
 
     TTimePoint& From() { return FFrom; }
@@ -23,13 +23,13 @@ public:
     QSpinBox* ToWeekEdit = nullptr;
     QSpinBox* ToYearEdit = nullptr;
 
-public slots:
+  public slots:
     void FromWeekEditChange(const QString& text);
     void FromYearEditChange(const QString& text);
     void ToWeekEditChange(const QString& text);
     void ToYearEditChange(const QString& text);
 
-private:
+  private:
     QSpinBox* NewBox(const char* name);
     void FillBoxes();
 

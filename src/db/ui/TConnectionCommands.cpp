@@ -1,0 +1,105 @@
+#include "db/ui/TConnectionCommands.h"
+
+#include "db/TDataBaseConfig.h"
+#include "db/TDatabaseBackup.h"
+#include "platform/os/TDialogs.h"
+#include "platform/os/TProgramFolder.h"
+#include "platform/sql/TDatabase.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+
+namespace {
+const QString kBackupFilter = QStringLiteral("Firebird database *.fbk|*.fbk");
+
+QAction* AddAction(QObject* owner, QMenu& menu, const char* name, const QString& caption) {
+    auto* action = new QAction(caption, owner);
+    action->setObjectName(QString::fromLatin1(name));
+    menu.addAction(action);
+    return action;
+}
+} // namespace
+
+TConnectionCommands::TConnectionCommands(const TContext& context, QObject* parent)
+    : QObject(parent), FContext(context) {
+    setObjectName(QStringLiteral("ConnectionCommands"));
+}
+
+void TConnectionCommands::FillFileMenu(QMenu& menu) {
+    mmConnect = AddAction(this, menu, "mmConnect", QStringLiteral("Connect"));
+    mmDisconnect = AddAction(this, menu, "mmDisconnect", QStringLiteral("Disconnect"));
+    connect(mmConnect, &QAction::triggered, this, [this] { ConnectionState(mmConnect); });
+    connect(mmDisconnect, &QAction::triggered, this, [this] { ConnectionState(mmDisconnect); });
+}
+
+void TConnectionCommands::FillBackupsMenu(QMenu& menu) {
+    mmBackupDB = AddAction(this, menu, "mmBackupDB", QStringLiteral("Backup database..."));
+    mmRestore = AddAction(this, menu, "mmRestore", QStringLiteral("Restore database..."));
+    connect(mmBackupDB, &QAction::triggered, this, &TConnectionCommands::mmBackupDBClick);
+    connect(mmRestore, &QAction::triggered, this, &TConnectionCommands::mmRestoreClick);
+}
+
+void TConnectionCommands::UpdateActions() {
+    const bool connected = FContext.Database.Connected();
+    mmConnect->setEnabled(!connected);
+    mmDisconnect->setEnabled(connected);
+    mmBackupDB->setEnabled(!connected);
+    mmRestore->setEnabled(!connected);
+}
+
+void TConnectionCommands::LoadDataBaseConfig() {
+    TDataBaseConfig::LoadDataBaseConfig(FContext.ProgramFolder, FContext.Database, FUDBConnString,
+                                        FBackUpPath);
+}
+
+void TConnectionCommands::DailyBackup() {
+    TDatabaseBackup(FContext.Database, FContext.ProgramFolder, FContext.Busy).DailyBackup();
+}
+
+void TConnectionCommands::ConnectionState(QObject* sender) {
+    struct Finally {
+        TConnectionCommands* Commands;
+        ~Finally() { Commands->FContext.UpdateView(); }
+    } finally{this};
+    TDatabase& database = FContext.Database;
+    const bool open = sender == mmConnect;
+    // A bare file name is completed before anything opens the file, so that
+    // the daily copy and the connection use the same file whatever the
+    // working folder.
+    database.DBName = TProgramFolder::Complete(database.DBName, FContext.ProgramFolder);
+    if (open) {
+        DailyBackup();
+        database.Open();
+    } else {
+        database.Close();
+    }
+    FContext.ConnectionChanged(database.Connected());
+}
+
+void TConnectionCommands::mmBackupDBClick() {
+    const QString proposed = TDatabaseBackup::DefaultBackupName();
+    QDir().mkpath(FBackUpPath);
+    const QString chosen = TDialogs::Current().SaveFileName(
+        QStringLiteral("Select file to save..."), FBackUpPath, proposed, kBackupFilter);
+    if (chosen.isEmpty())
+        return;
+    BackupDataBase(TDatabaseBackup::WithBackupExtension(chosen));
+}
+
+void TConnectionCommands::BackupDataBase(const QString& fileName) {
+    if (!FContext.Database.Connected())
+        ConnectionState(mmConnect);
+    ConnectionState(mmDisconnect);
+    TDatabaseBackup(FContext.Database, FContext.ProgramFolder, FContext.Busy)
+        .CopyClosedDatabase(fileName);
+}
+
+void TConnectionCommands::mmRestoreClick() {
+    ConnectionState(mmDisconnect);
+    const QString chosen = TDialogs::Current().OpenFileName(
+        QStringLiteral("Select database backup..."), FBackUpPath, kBackupFilter);
+    if (chosen.isEmpty())
+        return;
+    TDatabaseBackup(FContext.Database, FContext.ProgramFolder, FContext.Busy).Restore(chosen);
+}

@@ -1,0 +1,191 @@
+#include "journal/ui/TJournalCommands.h"
+
+#include "base/TFormat.h"
+#include "collection/TCollection.h"
+#include "collection/TPeriod.h"
+#include "collection/ui/TPeriodPickerDlg.h"
+#include "journal/TCorrectedTo.h"
+#include "journal/TJournal.h"
+#include "journal/ui/TfmNoteSelect.h"
+#include "platform/os/TDialogs.h"
+#include "platform/sql/TDatabase.h"
+#include "widgets/grid/TDataGrid.h"
+#include "widgets/toolbar/TToolbarIcons.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolBar>
+
+TJournalCommands::TJournalCommands(const TContext& context, QObject* parent)
+    : QObject(parent), FContext(context) {
+    setObjectName(QStringLiteral("JournalCommands"));
+    ConfigureJournalGrid();
+    CreatePopupMenu();
+}
+
+void TJournalCommands::FillToolBar(QToolBar& toolBar) {
+    auto add = [this, &toolBar](QAction*& action, const char* name, const QString& hint,
+                                int picture, bool checkable) {
+        action = new QAction(TToolbarIcons::Icon(picture), hint, this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setToolTip(hint);
+        action->setCheckable(checkable);
+        toolBar.addAction(action);
+        if (QWidget* button = toolBar.widgetForAction(action))
+            button->setFixedSize(39, 38);
+    };
+    add(tbPeriod, "tbPeriod", QStringLiteral("Select notes period"), 0, false);
+    add(tbFilterOn, "tbFilterOn", QStringLiteral("Set filters"), 1, true);
+    add(tbFilterOff, "tbFilterOff", QStringLiteral("Off all filters"), 2, true);
+    add(tbAutoCorr, "tbAutoCorr", QStringLiteral("Set all charts corrected"), 7, false);
+    add(tbPrint, "tbPrint", QStringLiteral("Print"), 3, false);
+    add(tbSaveAs, "tbSaveAs", QStringLiteral("Save as..."), 6, false);
+    add(tbOrderByChart, "tbOrderByChart", QStringLiteral("Sort by chart number"), 4, true);
+    add(tbOrderByFolio, "tbOrderByFolio", QStringLiteral("Sort by folio number"), 5, true);
+
+    connect(tbPeriod, &QAction::triggered, this, &TJournalCommands::tbPeriodClick);
+    connect(tbAutoCorr, &QAction::triggered, this, &TJournalCommands::tbAutoCorrClick);
+    connect(tbOrderByChart, &QAction::triggered, this, &TJournalCommands::OrderByClick);
+    connect(tbOrderByFolio, &QAction::triggered, this, &TJournalCommands::OrderByClick);
+    // The journal's filter, printing and saving are not in this build yet;
+    // their buttons say so and leave the view as it was.
+    for (QAction* pending : {tbFilterOn, tbFilterOff, tbPrint, tbSaveAs})
+        connect(pending, &QAction::triggered, this, [this, pending] {
+            FContext.UpdateView();
+            TDialogs::Current().MessageDlg(
+                QStringLiteral("\"%1\" is not available in this version.").arg(pending->toolTip()),
+                TMsgDlgType::mtInformation, mbOK);
+        });
+}
+
+void TJournalCommands::UpdateActions(bool journalOpen, bool collectionOpen) {
+    const bool filtered = FContext.Journal.Table().Filtered();
+    const bool sorted = journalOpen && collectionOpen;
+    tbFilterOn->setChecked(journalOpen && filtered);
+    tbFilterOff->setChecked(journalOpen && !filtered);
+    tbOrderByChart->setChecked(sorted && FContext.OrderBy == TOrderBy::obChart);
+    tbOrderByFolio->setChecked(sorted && FContext.OrderBy == TOrderBy::obFolio);
+    for (QAction* button :
+         {tbPeriod, tbFilterOn, tbFilterOff, tbPrint, tbSaveAs, tbOrderByChart, tbOrderByFolio})
+        button->setEnabled(journalOpen);
+}
+
+void TJournalCommands::ConfigureJournalGrid() {
+    const Qt::Alignment centred = Qt::AlignCenter;
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    TDataGrid& grid = FContext.Grid;
+    grid.SetDataSource(
+        &FContext.Journal.Table(),
+        {{QStringLiteral("CHART_NUMBER"), QStringLiteral("Chart No"), 104, centred, false, true},
+         {QStringLiteral("FOLIO_FULLNUMBER"), QStringLiteral("Folio No"), 56, centred, false, true},
+         {QStringLiteral("EDITION_YEAR"), QStringLiteral("Edition year"), 66, centred, false, true},
+         {QStringLiteral("ISSUE_YEAR"), QStringLiteral("NtM Year"), 72, centred, false, true},
+         {QStringLiteral("CORRECTED_TO"), QStringLiteral("Corrected to"), 101, centred, false,
+          true},
+         {QStringLiteral("NOTES_LIST"), QStringLiteral("Notes"), 267, left, true, true},
+         {QStringLiteral("CHART_CAPTION"), QStringLiteral("Chart title"), 193, left, false, false},
+         {QStringLiteral("FOLIO_CAPTION"), QStringLiteral("Folio title"), 199, left, false, false},
+         {QStringLiteral("ON_BOARD"), QStringLiteral("On board"), 80, centred, false, false},
+         {QStringLiteral("CHART_PUBLISHED"), QStringLiteral("Published"), 80, centred, false,
+          false}});
+    grid.SetRowColor([this](int row) {
+        const TRgb rgb = TJournalStates::ColorOf(FContext.Journal.StateOf(row));
+        return QColor(rgb.Red, rgb.Green, rgb.Blue);
+    });
+    grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid.SetAutoFitColWidths(true);
+}
+
+void TJournalCommands::CreatePopupMenu() {
+    TDataGrid& grid = FContext.Grid;
+    PopupMenu = new QMenu(&grid);
+    PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
+    ppCorrectedTo = PopupMenu->addAction(QStringLiteral("Corrected to..."));
+    ppCorrectedTo->setObjectName(QStringLiteral("ppCorrectedTo"));
+    connect(ppCorrectedTo, &QAction::triggered, this, &TJournalCommands::ppCorrectedToClick);
+    grid.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&grid, &QWidget::customContextMenuRequested, this, [this, &grid](const QPoint& point) {
+        const QModelIndex index = grid.indexAt(point);
+        if (!index.isValid())
+            return;
+        grid.selectRow(index.row());
+        PopupMenu->popup(grid.viewport()->mapToGlobal(point));
+    });
+}
+
+void TJournalCommands::RefreshJournal() {
+    struct Finally {
+        TJournalCommands* Commands;
+        ~Finally() { Commands->FContext.UpdateView(); }
+    } finally{this};
+    if (!FContext.Database.Connected())
+        return;
+    FContext.Journal.Close();
+    TBusyScope busy(&FContext.Grid, QStringLiteral("Loading..."));
+    FContext.Journal.Refresh(FContext.Database, FContext.Collection.Id(), FContext.Admiralty(),
+                             FContext.Period, FContext.OrderBy);
+    FContext.Grid.FitRows();
+}
+
+void TJournalCommands::OrderByClick() {
+    FContext.OrderBy = sender() == tbOrderByFolio ? TOrderBy::obFolio : TOrderBy::obChart;
+    FContext.Journal.Sort(FContext.OrderBy);
+    FContext.Grid.FitRows();
+    FContext.UpdateView();
+}
+
+void TJournalCommands::tbPeriodClick() {
+    TPeriodPickerDlg dialog(FContext.DialogParent);
+    dialog.From().Assign(FContext.Period.From());
+    dialog.To().Assign(FContext.Period.To());
+    if (!dialog.Execute())
+        return;
+    FContext.Period.From().Assign(dialog.From());
+    FContext.Period.To().Assign(dialog.To());
+    RefreshJournal();
+}
+
+void TJournalCommands::SetCorrectedToInView(const QString& chart, const QString& text) {
+    TCorrectedTo::SetCorrectedToInView(FContext.Journal.Table(), chart, text);
+}
+
+void TJournalCommands::ppCorrectedToClick() {
+    TMemTable& journal = FContext.Journal.Table();
+    if (!journal.Active() || journal.RecordCount() == 0 || journal.RecNo() < 0)
+        return;
+    const QString chart = journal.AsString(QStringLiteral("CHART_ID")).left(20);
+    const QDate onBoard = journal.Value(QStringLiteral("ON_BOARD")).toDate();
+    const QString refusal =
+        TCorrectedTo::Refusal(onBoard, journal.Value(QStringLiteral("CHART_PUBLISHED")).toDate());
+    if (!refusal.isEmpty()) {
+        TDialogs::Current().MessageDlg(refusal, TMsgDlgType::mtWarning, mbOK);
+        return;
+    }
+    TfmNoteSelect dialog(FContext.DialogParent, &FContext.Database, FContext.Collection.Id(), chart,
+                         onBoard.isValid() ? onBoard.startOfDay() : QDateTime());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // With no notice listed there is nothing to mark the chart to; an empty
+    // correction is not written.
+    if (dialog.CorrectedTo().isEmpty()) {
+        TDialogs::Current().MessageDlg(
+            QStringLiteral("There is no note to correct the chart to. Nothing is changed."),
+            TMsgDlgType::mtInformation, mbOK);
+        return;
+    }
+    TBusyScope busy(&FContext.Grid, QStringLiteral("UPDATING..."));
+    TCorrectedTo::MarkChart(FContext.Database, dialog.CollectionRef(), dialog.CorrectedTo(),
+                            &journal, chart, dialog.Note());
+}
+
+void TJournalCommands::tbAutoCorrClick() {
+    TBusyScope busy(&FContext.Grid, QStringLiteral("PROCESSING..."));
+    const QStringList charts = TCorrectedTo::ChartsToCorrect(FContext.Journal.Table());
+    if (TDialogs::Current().MessageDlg(
+            TFormat::Format(QStringLiteral("There are %d charts will be corrected. Confirm?"),
+                            {charts.size()}),
+            TMsgDlgType::mtConfirmation, mbOK | mbCancel) != mrOk)
+        return;
+    TCorrectedTo::AutoCorrect(FContext.Database, FContext.Collection.Id(), charts,
+                              &FContext.Journal.Table());
+}
