@@ -8,6 +8,8 @@ packages=(
   libfbclient2 firebird3.0-server-core firebird-dev firebird3.0-utils
   libpcre2-dev
   fonts-dejavu-core xvfb xauth
+  # the export tests read the written files back with these
+  python3 python3-xlrd unrtf poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

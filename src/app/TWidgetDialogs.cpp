@@ -87,3 +87,16 @@ QString TWidgetDialogs::OpenFileName(const QString& title, const QString& folder
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder,
                                         QtFilter(filter));
 }
+
+TDialogs::TSaveChoice TWidgetDialogs::SaveFile(const QString& title, const QString& folder,
+                                               const QString& fileName, const QString& filter) {
+    const QString filters = QtFilter(filter);
+    QString selected;
+    TSaveChoice choice;
+    choice.FileName = QFileDialog::getSaveFileName(
+        QApplication::activeWindow(), title, QDir(folder).filePath(fileName), filters, &selected);
+    choice.FilterIndex = int(filters.split(QStringLiteral(";;")).indexOf(selected)) + 1;
+    if (choice.FilterIndex < 1)
+        choice.FilterIndex = 1;
+    return choice;
+}

@@ -7,6 +7,8 @@ class TWidgetDialogs : public TDialogs {
   public:
     int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
                    const QString& caption) override;
+    TSaveChoice SaveFile(const QString& title, const QString& folder, const QString& fileName,
+                         const QString& filter) override;
     QString SaveFileName(const QString& title, const QString& folder, const QString& fileName,
                          const QString& filter) override;
     QString OpenFileName(const QString& title, const QString& folder,

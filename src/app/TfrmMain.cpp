@@ -103,9 +103,14 @@ void TfrmMain::CreateCommands() {
         {*FDatabase, this,
          [this] { return FAdmiralties.IsOpen() ? FAdmiralties.CurrentId() : QString(); }},
         this);
-    FJournalCommands = new TJournalCommands({*FDatabase, FJournal, *FGrid, *FPeriod, FOrderBy,
-                                             *FCollection, this, admiralty, updateView},
-                                            this);
+    auto admiraltyCaption = [this] {
+        const int current = FAdmiralties.CurrentIndex();
+        return current >= 0 ? FAdmiralties.Rows().at(current).Caption : QString();
+    };
+    FJournalCommands =
+        new TJournalCommands({*FDatabase, FJournal, *FGrid, *FPeriod, FOrderBy, *FCollection, this,
+                              admiralty, admiraltyCaption, updateView},
+                             this);
 }
 
 void TfrmMain::CreateMenus() {

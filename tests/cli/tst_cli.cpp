@@ -7,8 +7,8 @@
 #include "TTestFiles.h"
 #include "TTestRegistry.h"
 
-#include "cli/TBackupCommands.h"
 #include "cli/TCliApplication.h"
+#include "cli/TCliBackupCommands.h"
 #include "platform/sql/TDatabase.h"
 
 #include <QDir>
@@ -84,7 +84,7 @@ class TCliTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase() { TBackupCommands::Register(); }
+    void initTestCase() { TCliBackupCommands::Register(); }
 
     // Wrong usage: exit 2, the usage text on standard error, nothing run.
     void wrongUsage_data() {

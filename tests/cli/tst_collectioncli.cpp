@@ -8,7 +8,7 @@
 #include "TTestRegistry.h"
 
 #include "cli/TCliApplication.h"
-#include "cli/TCollectionCommands.h"
+#include "cli/TCliCollectionCommands.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,7 +40,7 @@ class TCollectionCliTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase() { TCollectionCommands::Register(); }
+    void initTestCase() { TCliCollectionCommands::Register(); }
 
     // "collection list": ID, a tab, CAPTION, one collection a line, breaks
     // inside a caption as one blank.

@@ -6,9 +6,9 @@
 #include "TTestDatabase.h"
 #include "TTestRegistry.h"
 
-#include "cli/TBackupCommands.h"
 #include "cli/TCliApplication.h"
-#include "cli/TPackageCommands.h"
+#include "cli/TCliBackupCommands.h"
+#include "cli/TCliPackageCommands.h"
 #include "exchange/TJEPackage.h"
 #include "platform/sql/TDatabase.h"
 #include "platform/sql/TQuery.h"
@@ -288,8 +288,8 @@ class TPackageCliTest : public QObject {
 
   private slots:
     void initTestCase() {
-        TBackupCommands::Register();
-        TPackageCommands::Register();
+        TCliBackupCommands::Register();
+        TCliPackageCommands::Register();
     }
 
     // "package info": the four summary lines, then one line per table in

@@ -21,6 +21,7 @@ class TScriptedDialogs : public TDialogs {
 
     QQueue<int> Answers;       // next MessageDlg results; mrOk when empty
     QQueue<QString> FileNames; // next file-dialog results; cancel when empty
+    QQueue<int> FilterIndexes; // next chosen filter entries of SaveFile; 1 when empty
     QList<Shown> Messages;
     QStringList FileDialogTitles;
     QStringList FileDialogFilters;
@@ -37,6 +38,11 @@ class TScriptedDialogs : public TDialogs {
         FileDialogFilters.append(filter);
         ProposedFileNames.append(fileName);
         return FileNames.isEmpty() ? QString() : FileNames.dequeue();
+    }
+    TSaveChoice SaveFile(const QString& title, const QString& folder, const QString& fileName,
+                         const QString& filter) override {
+        const QString chosen = SaveFileName(title, folder, fileName, filter);
+        return {chosen, FilterIndexes.isEmpty() ? 1 : FilterIndexes.dequeue()};
     }
     QString OpenFileName(const QString& title, const QString&, const QString& filter) override {
         FileDialogTitles.append(title);

@@ -4,16 +4,24 @@
 #include "collection/TCollection.h"
 #include "collection/TPeriod.h"
 #include "collection/ui/TPeriodPickerDlg.h"
+#include "collection/ui/TfmFilter.h"
 #include "journal/TCorrectedTo.h"
 #include "journal/TJournal.h"
+#include "journal/TJournalColumns.h"
+#include "journal/TJournalPrintHeader.h"
+#include "journal/TJournalSheet.h"
+#include "journal/TSaveAsFormats.h"
 #include "journal/ui/TfmNoteSelect.h"
 #include "platform/os/TDialogs.h"
 #include "platform/sql/TDatabase.h"
 #include "widgets/grid/TDataGrid.h"
+#include "widgets/print/TGridPrinter.h"
 #include "widgets/toolbar/TToolbarIcons.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QToolBar>
 
 TJournalCommands::TJournalCommands(const TContext& context, QObject* parent)
@@ -47,15 +55,10 @@ void TJournalCommands::FillToolBar(QToolBar& toolBar) {
     connect(tbAutoCorr, &QAction::triggered, this, &TJournalCommands::tbAutoCorrClick);
     connect(tbOrderByChart, &QAction::triggered, this, &TJournalCommands::OrderByClick);
     connect(tbOrderByFolio, &QAction::triggered, this, &TJournalCommands::OrderByClick);
-    // The journal's filter, printing and saving are not in this build yet;
-    // their buttons say so and leave the view as it was.
-    for (QAction* pending : {tbFilterOn, tbFilterOff, tbPrint, tbSaveAs})
-        connect(pending, &QAction::triggered, this, [this, pending] {
-            FContext.UpdateView();
-            TDialogs::Current().MessageDlg(
-                QStringLiteral("\"%1\" is not available in this version.").arg(pending->toolTip()),
-                TMsgDlgType::mtInformation, mbOK);
-        });
+    connect(tbFilterOn, &QAction::triggered, this, &TJournalCommands::tbFilterOnClick);
+    connect(tbFilterOff, &QAction::triggered, this, &TJournalCommands::tbFilterOffClick);
+    connect(tbPrint, &QAction::triggered, this, &TJournalCommands::tbPrintClick);
+    connect(tbSaveAs, &QAction::triggered, this, &TJournalCommands::tbSaveAsClick);
 }
 
 void TJournalCommands::UpdateActions(bool journalOpen, bool collectionOpen) {
@@ -71,23 +74,12 @@ void TJournalCommands::UpdateActions(bool journalOpen, bool collectionOpen) {
 }
 
 void TJournalCommands::ConfigureJournalGrid() {
-    const Qt::Alignment centred = Qt::AlignCenter;
-    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     TDataGrid& grid = FContext.Grid;
-    grid.SetDataSource(
-        &FContext.Journal.Table(),
-        {{QStringLiteral("CHART_NUMBER"), QStringLiteral("Chart No"), 104, centred, false, true},
-         {QStringLiteral("FOLIO_FULLNUMBER"), QStringLiteral("Folio No"), 56, centred, false, true},
-         {QStringLiteral("EDITION_YEAR"), QStringLiteral("Edition year"), 66, centred, false, true},
-         {QStringLiteral("ISSUE_YEAR"), QStringLiteral("NtM Year"), 72, centred, false, true},
-         {QStringLiteral("CORRECTED_TO"), QStringLiteral("Corrected to"), 101, centred, false,
-          true},
-         {QStringLiteral("NOTES_LIST"), QStringLiteral("Notes"), 267, left, true, true},
-         {QStringLiteral("CHART_CAPTION"), QStringLiteral("Chart title"), 193, left, false, false},
-         {QStringLiteral("FOLIO_CAPTION"), QStringLiteral("Folio title"), 199, left, false, false},
-         {QStringLiteral("ON_BOARD"), QStringLiteral("On board"), 80, centred, false, false},
-         {QStringLiteral("CHART_PUBLISHED"), QStringLiteral("Published"), 80, centred, false,
-          false}});
+    QVector<TGridColumn> columns;
+    for (const TJournalColumn& column : TJournalColumns::Defaults())
+        columns << TGridColumn(column.FieldName, column.Title, column.Width, column.Alignment,
+                               column.WordWrap, column.Visible);
+    grid.SetDataSource(&FContext.Journal.Table(), columns);
     grid.SetRowColor([this](int row) {
         const TRgb rgb = TJournalStates::ColorOf(FContext.Journal.StateOf(row));
         return QColor(rgb.Red, rgb.Green, rgb.Blue);
@@ -188,4 +180,104 @@ void TJournalCommands::tbAutoCorrClick() {
         return;
     TCorrectedTo::AutoCorrect(FContext.Database, FContext.Collection.Id(), charts,
                               &FContext.Journal.Table());
+}
+
+// The filter dialog opens on the journal's current filter; OK puts its text
+// on the journal and switches filtering on, also when the text is empty.
+void TJournalCommands::tbFilterOnClick() {
+    struct Finally {
+        TJournalCommands* Commands;
+        ~Finally() { Commands->FContext.UpdateView(); }
+    } finally{this};
+    TfmFilter dialog(FContext.DialogParent);
+    {
+        TBusyScope busy(&FContext.Grid, QStringLiteral("LOADING FILTERS..."));
+        dialog.SetDataBase(&FContext.Database);
+        dialog.SetCollection(FContext.Collection.Id());
+        dialog.SetAdmiralty(FContext.Admiralty());
+        dialog.SetFilter(FContext.Journal.Table().Filter());
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    TMemTable& journal = FContext.Journal.Table();
+    journal.SetFilter(dialog.GetFilter());
+    journal.SetFiltered(true);
+    FContext.Grid.FitRows();
+}
+
+void TJournalCommands::tbFilterOffClick() {
+    struct Finally {
+        TJournalCommands* Commands;
+        ~Finally() { Commands->FContext.UpdateView(); }
+    } finally{this};
+    TMemTable& journal = FContext.Journal.Table();
+    journal.SetFilter(QString());
+    journal.SetFiltered(false);
+    FContext.Grid.FitRows();
+}
+
+QStringList TJournalCommands::PrintHeaderLines() const {
+    const QStringList folios =
+        TJournalPrintHeader::FilterFolios(FContext.Database, FContext.Collection.Id(),
+                                          FContext.Admiralty(), FContext.Journal.Table());
+    return TJournalPrintHeader::Lines(FContext.Collection.Caption(), FContext.AdmiraltyCaption(),
+                                      FContext.Period, folios, FContext.OrderBy);
+}
+
+TExportTable TJournalCommands::Sheet() const {
+    const QVector<TGridColumn> columns = FContext.Grid.Columns();
+    QVector<TJournalColumn> shown;
+    for (int item : FContext.Grid.ColumnOrder()) {
+        const TGridColumn& column = columns.at(item);
+        if (column.Visible)
+            shown << TJournalColumn{column.FieldName, column.Title,    column.Width,
+                                    column.Alignment, column.WordWrap, true};
+    }
+    return TJournalSheet::Build(FContext.Journal, shown, FContext.Collection.Caption(),
+                                FContext.Grid.locale());
+}
+
+// When the header cannot be built the preview still opens, without it, and
+// the failure is reported afterwards.
+void TJournalCommands::tbPrintClick() {
+    QStringList header;
+    std::exception_ptr failure;
+    try {
+        header = PrintHeaderLines();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    ShowPreview(header);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TJournalCommands::ShowPreview(const QStringList& headerLines) {
+    const TGridPrinter pages(Sheet(), headerLines);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setDocName(FContext.Collection.Caption());
+    QPrintPreviewDialog preview(&printer, FContext.DialogParent);
+    preview.setObjectName(QStringLiteral("PrintPreview"));
+    std::exception_ptr failure;
+    connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* target) {
+        try {
+            pages.Print(*target);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    preview.exec();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TJournalCommands::tbSaveAsClick() {
+    const TDialogs::TSaveChoice choice = TDialogs::Current().SaveFile(
+        QStringLiteral("Save as..."), QString(), QString(), TSaveAsFormats::DialogFilter());
+    if (choice.FileName.isEmpty())
+        return;
+    const TSaveAsFormats::TFormat format = TSaveAsFormats::FormatOfEntry(choice.FilterIndex);
+    TBusyScope busy(&FContext.Grid, QStringLiteral("SAVING..."));
+    TSaveAsFormats::Write(Sheet(), format, TSaveAsFormats::FileNameFor(choice.FileName, format));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "journal/TOrderBy.h"
+#include "platform/export/TExportTable.h"
 
 #include <QObject>
 #include <functional>
@@ -30,6 +31,8 @@ class TJournalCommands : public QObject {
         TCollection& Collection;
         QWidget* DialogParent = nullptr;
         std::function<QString()> Admiralty;
+        // The current admiralty's caption, for the printed header.
+        std::function<QString()> AdmiraltyCaption;
         std::function<void()> UpdateView;
     };
 
@@ -47,15 +50,28 @@ class TJournalCommands : public QObject {
     // Writes a corrected-to text into the journal rows of one chart.
     void SetCorrectedToInView(const QString& chart, const QString& text);
 
+    // The lines printed above the journal for what it shows now: the open
+    // collection, the admiralty, the period, the filter's folios and the
+    // order.
+    QStringList PrintHeaderLines() const;
+    // The journal as the grid shows it: visible columns in their on-screen
+    // order, the rows the filter lets through, in the grid's order.
+    TExportTable Sheet() const;
+
   public slots:
     void tbPeriodClick();
     void OrderByClick();
     void ppCorrectedToClick();
     void tbAutoCorrClick();
+    void tbFilterOnClick();
+    void tbFilterOffClick();
+    void tbPrintClick();
+    void tbSaveAsClick();
 
   private:
     void ConfigureJournalGrid();
     void CreatePopupMenu();
+    void ShowPreview(const QStringList& headerLines);
 
     TContext FContext;
     QAction* tbPeriod = nullptr;

@@ -368,3 +368,31 @@ QVariant TMemValue::Display(TFieldDataType type, const QVariant& value) {
         return value;
     }
 }
+
+QString TMemValue::DisplayText(const QVariant& shown, const QLocale& locale) {
+    if (!shown.isValid() || shown.isNull())
+        return QString();
+    switch (shown.typeId()) {
+    case QMetaType::QDate:
+        return locale.toString(shown.toDate(), QLocale::ShortFormat);
+    case QMetaType::QDateTime:
+        return locale.toString(shown.toDateTime(), QLocale::ShortFormat);
+    case QMetaType::QTime:
+        return locale.toString(shown.toTime(), QLocale::ShortFormat);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return shown.toString();
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        QLocale plain = locale;
+        plain.setNumberOptions(plain.numberOptions() | QLocale::OmitGroupSeparator);
+        return plain.toString(shown.toDouble(), 'g', 15);
+    }
+    default:
+        return shown.toString();
+    }
+}

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QVariant>
 
@@ -47,6 +48,11 @@ class TMemValue {
     // The value as a grid shows and edits it: memo as text, extended as
     // double, dates as QDate/QTime/QDateTime.
     static QVariant Display(TFieldDataType type, const QVariant& value);
+    // A displayed value as the grids write it: dates and times in the
+    // locale's short form, whole numbers plainly (a year stays "2016", never
+    // "2,016"), fractions in the locale's form without grouping, text
+    // unchanged, a null empty.
+    static QString DisplayText(const QVariant& shown, const QLocale& locale);
 
     // A double rounded to the nearest integer (ties to even), saturated to
     // the 64-bit range; NaN gives 0.

@@ -26,6 +26,17 @@ class TDialogs {
     virtual QString OpenFileName(const QString& title, const QString& folder,
                                  const QString& filter) = 0;
 
+    // A save dialog whose filter entries choose a format: the name and the
+    // entry the user left selected, counted from 1.
+    struct TSaveChoice {
+        QString FileName; // empty: the user cancelled
+        int FilterIndex = 1;
+    };
+    virtual TSaveChoice SaveFile(const QString& title, const QString& folder,
+                                 const QString& fileName, const QString& filter) {
+        return {SaveFileName(title, folder, fileName, filter), 1};
+    }
+
     static TDialogs& Current();
     // Installs an implementation (not owned); nullptr returns to the default.
     static void Install(TDialogs* dialogs);

@@ -1,6 +1,7 @@
 #include "platform/sql/TDatabase.h"
 
 #include "base/EError.h"
+#include "platform/sql/TFbClient.h"
 #include "platform/sql/TQuery.h"
 #include "platform/sql/TTransaction.h"
 

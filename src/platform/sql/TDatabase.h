@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/sql/TFbClient.h"
+#include "platform/sql/TEngineTypes.h"
 
 #include <QObject>
 #include <QSet>
@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <memory>
 
+class TFbClient;
 class TTransaction;
 class TQuery;
 
@@ -59,7 +60,7 @@ class TDatabase : public QObject {
     TTransaction& WriteTransaction() { return *FWrite; }
 
     // Internal plumbing for transactions and queries.
-    isc_db_handle* Handle() { return &FHandle; }
+    TEngineHandle* Handle() { return &FHandle; }
     TFbClient& Client() const;
     bool IsFlagColumn(const QString& relation, const QString& column) const;
     void RegisterQuery(TQuery* query);
@@ -78,7 +79,7 @@ class TDatabase : public QObject {
     QByteArray BuildDpb() const;
     void LoadFlagColumns();
 
-    isc_db_handle FHandle = 0;
+    TEngineHandle FHandle = 0;
     std::shared_ptr<TFbClient> FClient;
     std::unique_ptr<TTransaction> FRead;
     std::unique_ptr<TTransaction> FWrite;

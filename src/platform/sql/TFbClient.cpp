@@ -4,6 +4,11 @@
 
 #include <QHash>
 #include <dlfcn.h>
+#include <type_traits>
+
+static_assert(std::is_same_v<TEngineHandle, FB_API_HANDLE>);
+static_assert(std::is_same_v<TEngineStatus, ISC_STATUS>);
+static_assert(std::is_same_v<GDS_QUAD_t, ISC_QUAD>);
 
 namespace {
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/sql/TEngineTypes.h"
+
+// The client library's own header stays behind this one, which only the SQL
+// layer's sources include.
 #include <ibase.h>
 
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "platform/sql/TFieldType.h"
 
-#include <ibase.h>
+#include "platform/sql/TEngineTypes.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -78,9 +78,9 @@ class TQuery {
     void BindParams();
     void Fetch();
     QVariant ReadColumn(int index) const;
-    QString ReadBlobText(ISC_QUAD id) const;
-    ISC_QUAD WriteBlobText(const QByteArray& bytes);
-    [[noreturn]] void Fail(const ISC_STATUS* status) const;
+    QString ReadBlobText(GDS_QUAD_t id) const;
+    GDS_QUAD_t WriteBlobText(const QByteArray& bytes);
+    [[noreturn]] void Fail(const TEngineStatus* status) const;
 
     TDatabase& FDatabase;
     TTransaction& FTransaction;
@@ -89,7 +89,7 @@ class TQuery {
     QStringList FParamNames;  // distinct names, upper case
     QVector<int> FParamSlots; // for each ?, its index in FParamNames
     QVector<QVariant> FParamValues;
-    isc_stmt_handle FStatement = 0;
+    TEngineHandle FStatement = 0;
     int FStatementType = 0;
     std::unique_ptr<Buffers> FBuffers;
     QVector<TFieldDef> FFields;

@@ -2,6 +2,7 @@
 
 #include "base/EError.h"
 #include "platform/sql/TDatabase.h"
+#include "platform/sql/TFbClient.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ibase.h>
+#include "platform/sql/TEngineTypes.h"
 
 #include <QStringList>
 #include <functional>
@@ -29,7 +29,7 @@ class TTransaction {
     bool AutoStart() const { return FAutoStart; }
     QStringList Params() const { return FParams; }
 
-    isc_tr_handle* Handle() { return &FHandle; }
+    TEngineHandle* Handle() { return &FHandle; }
     TDatabase& Database() { return FDatabase; }
 
   private:
@@ -38,5 +38,5 @@ class TTransaction {
     TDatabase& FDatabase;
     QStringList FParams;
     bool FAutoStart;
-    isc_tr_handle FHandle = 0;
+    TEngineHandle FHandle = 0;
 };

@@ -1,5 +1,7 @@
 #include "widgets/grid/TGridDelegate.h"
 
+#include "platform/memtable/TMemValue.h"
+
 #include "widgets/grid/TGridColumnsProxy.h"
 
 #include <QPainter>
@@ -29,4 +31,8 @@ void TGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     cell.palette.setColor(QPalette::Text, Qt::black);
     cell.backgroundBrush = Qt::NoBrush;
     QStyledItemDelegate::paint(painter, cell, index);
+}
+
+QString TGridDelegate::displayText(const QVariant& value, const QLocale& locale) const {
+    return TMemValue::DisplayText(value, locale);
 }

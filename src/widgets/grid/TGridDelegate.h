@@ -18,6 +18,8 @@ class TGridDelegate : public QStyledItemDelegate {
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    // The cell's text as every output of a grid writes it.
+    QString displayText(const QVariant& value, const QLocale& locale) const override;
 
   protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;

@@ -1,4 +1,4 @@
-#include "cli/TCollectionCommands.h"
+#include "cli/TCliCollectionCommands.h"
 
 #include "cli/TCliApplication.h"
 #include "cli/TCliArguments.h"
@@ -19,21 +19,21 @@ QString OneLine(QString text) {
 
 } // namespace
 
-void TCollectionCommands::Register() {
+void TCliCollectionCommands::Register() {
     auto& commands = TCliApplication::Commands();
-    commands.insert(QStringLiteral("collection list"), &TCollectionCommands::List);
-    commands.insert(QStringLiteral("collection export"), &TCollectionCommands::Export);
-    commands.insert(QStringLiteral("collection import"), &TCollectionCommands::Import);
+    commands.insert(QStringLiteral("collection list"), &TCliCollectionCommands::List);
+    commands.insert(QStringLiteral("collection export"), &TCliCollectionCommands::Export);
+    commands.insert(QStringLiteral("collection import"), &TCliCollectionCommands::Import);
 }
 
-void TCollectionCommands::List(TCliContext& context, const QStringList& arguments) {
+void TCliCollectionCommands::List(TCliContext& context, const QStringList& arguments) {
     const TCliArguments args(arguments, {});
     args.ExpectPositional(0, QStringLiteral("collection list"));
     for (const TCollectionRows::TRow& row : TCollectionRows::List(context.Connected()))
         context.Out() << OneLine(row.Id) << '\t' << OneLine(row.Caption) << '\n';
 }
 
-void TCollectionCommands::Export(TCliContext& context, const QStringList& arguments) {
+void TCliCollectionCommands::Export(TCliContext& context, const QStringList& arguments) {
     const TCliArguments args(arguments, {});
     args.ExpectPositional(2, QStringLiteral("collection export"));
     const TCollectionTransfer::TExported exported =
@@ -43,7 +43,7 @@ void TCollectionCommands::Export(TCliContext& context, const QStringList& argume
                   << '\n';
 }
 
-void TCollectionCommands::Import(TCliContext& context, const QStringList& arguments) {
+void TCliCollectionCommands::Import(TCliContext& context, const QStringList& arguments) {
     const TCliArguments args(arguments, {});
     args.ExpectPositional(1, QStringLiteral("collection import"));
     TCollectionTransfer::Import(context.Connected(), args.Positional(0, QStringLiteral("FILE")));

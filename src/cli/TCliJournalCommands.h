@@ -5,7 +5,7 @@
 class TCliContext;
 
 // "journal", "correct" and "correct-all".
-class TJournalCommands {
+class TCliJournalCommands {
   public:
     static void Register();
     static void Journal(TCliContext& context, const QStringList& arguments);

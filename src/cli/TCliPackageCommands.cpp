@@ -1,4 +1,4 @@
-#include "cli/TPackageCommands.h"
+#include "cli/TCliPackageCommands.h"
 
 #include "cli/TCliApplication.h"
 #include "cli/TCliArguments.h"
@@ -8,15 +8,15 @@
 #include "exchange/TPackageSummary.h"
 #include "platform/memtable/TMemTable.h"
 
-void TPackageCommands::Register() {
+void TCliPackageCommands::Register() {
     auto& commands = TCliApplication::Commands();
-    commands.insert(QStringLiteral("package info"), &TPackageCommands::Info);
-    commands.insert(QStringLiteral("package import"), &TPackageCommands::Import);
-    commands.insert(QStringLiteral("package export"), &TPackageCommands::Export);
-    commands.insert(QStringLiteral("issues"), &TPackageCommands::Issues);
+    commands.insert(QStringLiteral("package info"), &TCliPackageCommands::Info);
+    commands.insert(QStringLiteral("package import"), &TCliPackageCommands::Import);
+    commands.insert(QStringLiteral("package export"), &TCliPackageCommands::Export);
+    commands.insert(QStringLiteral("issues"), &TCliPackageCommands::Issues);
 }
 
-void TPackageCommands::Info(TCliContext& context, const QStringList& arguments) {
+void TCliPackageCommands::Info(TCliContext& context, const QStringList& arguments) {
     const TCliArguments args(arguments, {});
     args.ExpectPositional(1, QStringLiteral("package info"));
     TJEPackage package;
@@ -28,7 +28,7 @@ void TPackageCommands::Info(TCliContext& context, const QStringList& arguments) 
                       << " rows\n";
 }
 
-void TPackageCommands::Import(TCliContext& context, const QStringList& arguments) {
+void TCliPackageCommands::Import(TCliContext& context, const QStringList& arguments) {
     const TCliArguments args(arguments, {});
     args.ExpectPositional(1, QStringLiteral("package import"));
     TJEPackage package(&context.Connected());
@@ -37,7 +37,7 @@ void TPackageCommands::Import(TCliContext& context, const QStringList& arguments
     context.Out() << "Package successful loaded to database!\n";
 }
 
-void TPackageCommands::Export(TCliContext& context, const QStringList& arguments) {
+void TCliPackageCommands::Export(TCliContext& context, const QStringList& arguments) {
     const TCliArguments args(
         arguments, {QStringLiteral("admiralty"), QStringLiteral("from"), QStringLiteral("to")},
         {QStringLiteral("full-catalog")});
@@ -56,7 +56,7 @@ void TPackageCommands::Export(TCliContext& context, const QStringList& arguments
     context.Out() << file << ": " << package.TotalRecordCount() << " rows\n";
 }
 
-void TPackageCommands::Issues(TCliContext& context, const QStringList& arguments) {
+void TCliPackageCommands::Issues(TCliContext& context, const QStringList& arguments) {
     const TCliArguments args(arguments, {QStringLiteral("admiralty")});
     args.ExpectPositional(0, QStringLiteral("issues"));
     TMemTable table;

@@ -6,7 +6,7 @@ class TCliContext;
 
 // "backup FILE" and "restore FILE": the application's backup and restore
 // without dialogs.
-class TBackupCommands {
+class TCliBackupCommands {
   public:
     static void Register();
     static void Backup(TCliContext& context, const QStringList& arguments);

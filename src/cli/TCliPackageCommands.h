@@ -5,7 +5,7 @@
 class TCliContext;
 
 // "package info", "package import", "package export" and "issues".
-class TPackageCommands {
+class TCliPackageCommands {
   public:
     static void Register();
     static void Info(TCliContext& context, const QStringList& arguments);

@@ -5,7 +5,7 @@
 class TCliContext;
 
 // "collection list", "collection export" and "collection import".
-class TCollectionCommands {
+class TCliCollectionCommands {
   public:
     static void Register();
     static void List(TCliContext& context, const QStringList& arguments);

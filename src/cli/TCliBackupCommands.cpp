@@ -1,4 +1,4 @@
-#include "cli/TBackupCommands.h"
+#include "cli/TCliBackupCommands.h"
 
 #include "cli/TCliApplication.h"
 #include "cli/TCliArguments.h"
@@ -6,14 +6,14 @@
 #include "db/TDatabaseBackup.h"
 #include "platform/sql/TDatabase.h"
 
-void TBackupCommands::Register() {
-    TCliApplication::Commands().insert(QStringLiteral("backup"), &TBackupCommands::Backup);
-    TCliApplication::Commands().insert(QStringLiteral("restore"), &TBackupCommands::Restore);
+void TCliBackupCommands::Register() {
+    TCliApplication::Commands().insert(QStringLiteral("backup"), &TCliBackupCommands::Backup);
+    TCliApplication::Commands().insert(QStringLiteral("restore"), &TCliBackupCommands::Restore);
 }
 
 // As the application: the daily copy comes first (it also proves the file
 // opens), then the closed file is copied.
-void TBackupCommands::Backup(TCliContext& context, const QStringList& arguments) {
+void TCliBackupCommands::Backup(TCliContext& context, const QStringList& arguments) {
     const TCliArguments args(arguments, {});
     args.ExpectPositional(1, QStringLiteral("backup"));
     const QString file = args.Positional(0, QStringLiteral("FILE"));
@@ -23,7 +23,7 @@ void TBackupCommands::Backup(TCliContext& context, const QStringList& arguments)
     context.Out() << "Database copied to " << file << '\n';
 }
 
-void TBackupCommands::Restore(TCliContext& context, const QStringList& arguments) {
+void TCliBackupCommands::Restore(TCliContext& context, const QStringList& arguments) {
     const TCliArguments args(arguments, {});
     args.ExpectPositional(1, QStringLiteral("restore"));
     const QString file = args.Positional(0, QStringLiteral("FILE"));
