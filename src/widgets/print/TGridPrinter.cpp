@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPen>
 #include <algorithm>
 #include <numeric>
 
@@ -32,6 +33,8 @@ int AlignmentFlags(TExportTable::TAlignment alignment) {
 struct TGridPrinter::TLayout {
     QRectF Page;
     double Padding = 0;
+    // Half a point, so that the rules show at every resolution.
+    double RuleWidth = 0;
     double LineHeight = 0;
     double HeaderHeight = 0;
     double FooterHeight = 0;
@@ -68,6 +71,7 @@ TGridPrinter::TLayout TGridPrinter::LayOut(QPainter& painter,
     layout.Page.moveTo(0, 0);
     const QFontMetricsF metrics(painter.font(), painter.device());
     layout.Padding = kCellPaddingPoints * device.logicalDpiX() / 72.0;
+    layout.RuleWidth = std::max(1.0, 0.5 * device.logicalDpiX() / 72.0);
     layout.LineHeight = metrics.lineSpacing();
     layout.HeaderHeight = FHeaderLines.size() * layout.LineHeight + layout.LineHeight;
     layout.FooterHeight = 2 * layout.LineHeight;
@@ -157,7 +161,7 @@ double TGridPrinter::PaintRow(QPainter& painter, const TLayout& layout, const QS
         const QRectF cell(left, top, layout.ColumnWidths.at(c), height);
         if (colour.HasColour)
             painter.fillRect(cell, QColor(colour.Red, colour.Green, colour.Blue));
-        painter.setPen(kRuleColour);
+        painter.setPen(QPen(kRuleColour, layout.RuleWidth));
         painter.drawRect(cell);
         painter.setPen(Qt::black);
         const int align =
