@@ -16,7 +16,7 @@
 #include "journal/TJournalPrintHeader.h"
 #include "journal/TJournalSheet.h"
 #include "journal/TSaveAsFormats.h"
-#include "platform/export/TExportFile.h"
+#include "platform/os/TAtomicFile.h"
 #include "widgets/print/TGridPrinter.h"
 
 #include <QGuiApplication>
@@ -44,7 +44,7 @@ void WriteTsv(TCliContext& context, const QString& text, const QString& output) 
         return;
     }
     const QByteArray bytes = text.toUtf8();
-    TExportFile::Save(output, [&](QIODevice& device) { TExportFile::WriteAll(device, bytes); });
+    TAtomicFile::Save(output, [&](QIODevice& device) { TAtomicFile::WriteAll(device, bytes); });
 }
 
 QString CollectionCaption(TDatabase& database, const QString& id) {
@@ -73,7 +73,7 @@ void WritePdf(TDatabase& database, const TJournal& journal, const TExportTable& 
         CollectionCaption(database, collection), AdmiraltyCaption(database, admiralty), period,
         TJournalPrintHeader::FilterFolios(database, collection, admiralty, journal.Table()), order);
     const TGridPrinter pages(sheet, header);
-    TExportFile::Save(output, [&](QIODevice& device) {
+    TAtomicFile::Save(output, [&](QIODevice& device) {
         QPdfWriter writer(&device);
         writer.setPageOrientation(QPageLayout::Landscape);
         writer.setTitle(sheet.Title);

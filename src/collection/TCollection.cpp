@@ -2,6 +2,7 @@
 
 #include "base/EError.h"
 #include "collection/TCollectionException.h"
+#include "platform/os/TAtomicFile.h"
 #include "platform/text/TWin1251Codec.h"
 #include "platform/text/TXmlGuard.h"
 
@@ -9,7 +10,6 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -167,19 +167,8 @@ void TCollection::SaveToFile(const QString& fileName) const {
     QBuffer memory;
     memory.open(QIODevice::WriteOnly);
     SaveToStream(&memory);
-    // Written beside the target and renamed over it, so that a failed write
-    // leaves an existing file as it was; where the folder does not allow
-    // that, the file is written in place.
-    QSaveFile file(fileName);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()),
-            QStringLiteral("EFCreateError"));
-    if (file.write(memory.data()) != memory.size() || !file.commit())
-        throw EError(
-            QStringLiteral("Write error on file \"%1\". %2").arg(fileName, file.errorString()),
-            QStringLiteral("EWriteError"));
+    TAtomicFile::Save(fileName,
+                      [&](QIODevice& file) { TAtomicFile::WriteAll(file, memory.data()); });
 }
 
 void TCollection::LoadFromFile(const QString& fileName) {

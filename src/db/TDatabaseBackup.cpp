@@ -2,24 +2,36 @@
 
 #include "base/EError.h"
 #include "base/TException.h"
+#include "platform/os/TAtomicFile.h"
 #include "platform/os/TBusyIndicator.h"
 #include "platform/os/TProgramFolder.h"
 #include "platform/sql/TDatabase.h"
+#include "platform/sql/TDatabaseFile.h"
+#include "platform/sql/TQuery.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr qint64 kCopyChunk = 1 << 20;
 
-// Opens a file and takes an exclusive lock on it, so that nobody else uses
-// the file while it is copied.
-void OpenExclusive(QFile& file, QIODevice::OpenMode mode, const QString& errorClass,
-                   const QString& verb) {
-    if (!file.open(mode))
+// The tables of the program's database; a copy is taken for one when each
+// of them reads whole.
+const QStringList kTables = {"ADMIRALTIES", "FOLIOS",    "CHARTS",      "EDITIONS",       "ISSUES",
+                             "NOTES",       "NOTE_REFS", "COLLECTIONS", "COLLECTION_REFS"};
+
+// Opens a file and takes an exclusive lock on it. The engine holds the same
+// lock on a database file while any program is connected to it, so the lock
+// proves that nobody uses the file, and keeps anybody from opening it while
+// it is copied or replaced.
+void OpenExclusive(QFile& file, const QString& errorClass, const QString& verb) {
+    if (!file.open(QIODevice::ReadOnly))
         throw EError(QStringLiteral("Cannot %1 file \"%2\". %3")
                          .arg(verb, file.fileName(), file.errorString()),
                      errorClass);
@@ -31,38 +43,48 @@ void OpenExclusive(QFile& file, QIODevice::OpenMode mode, const QString& errorCl
             errorClass);
 }
 
+// Two names of one file (the same name, a link, a symbolic link).
+bool SameFile(const QString& a, const QString& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+void Copy(QFile& in, QIODevice& out, TBusyScope& busy) {
+    const qint64 total = in.size();
+    qint64 done = 0;
+    in.seek(0);
+    QByteArray chunk;
+    while (!(chunk = in.read(kCopyChunk)).isEmpty()) {
+        TAtomicFile::WriteAll(out, chunk);
+        done += chunk.size();
+        busy.Progress(done, total);
+    }
+    if (in.error() != QFile::NoError)
+        throw EError(
+            QStringLiteral("Read error on file \"%1\". %2").arg(in.fileName(), in.errorString()),
+            QStringLiteral("EReadError"));
+}
+
 } // namespace
 
 TDatabaseBackup::TDatabaseBackup(TDatabase& database, const QString& programFolder,
                                  TBusyIndicator* busy)
     : FDatabase(database), FProgramFolder(programFolder), FBusy(busy) {}
 
+// The copy is written whole beside the target and renamed over it, so a
+// failure or a killed process leaves the previous target as it was.
 void TDatabaseBackup::CopyDataBaseFile(const QString& source, const QString& target,
                                        const QString& caption) {
     QFile in(source);
-    OpenExclusive(in, QIODevice::ReadOnly, QStringLiteral("EFOpenError"), QStringLiteral("open"));
-    QFile out(target);
-    OpenExclusive(out, QIODevice::WriteOnly | QIODevice::Truncate, QStringLiteral("EFCreateError"),
-                  QStringLiteral("create"));
+    OpenExclusive(in, QStringLiteral("EFOpenError"), QStringLiteral("open"));
     TBusyScope busy(FBusy, caption);
-    const qint64 total = in.size();
-    qint64 done = 0;
-    QByteArray chunk;
-    while (!(chunk = in.read(kCopyChunk)).isEmpty()) {
-        if (out.write(chunk) != chunk.size())
-            throw EError(
-                QStringLiteral("Write error on file \"%1\". %2").arg(target, out.errorString()),
-                QStringLiteral("EWriteError"));
-        done += chunk.size();
-        busy.Progress(done, total);
-    }
-    if (in.error() != QFile::NoError)
-        throw EError(QStringLiteral("Read error on file \"%1\". %2").arg(source, in.errorString()),
-                     QStringLiteral("EReadError"));
-    if (!out.flush())
-        throw EError(
-            QStringLiteral("Write error on file \"%1\". %2").arg(target, out.errorString()),
-            QStringLiteral("EWriteError"));
+    TAtomicFile::TOptions options;
+    options.ReplaceDatabaseFile = true;
+    TAtomicFile::Save(
+        target, [&](QIODevice& out) { Copy(in, out, busy); }, options);
 }
 
 bool TDatabaseBackup::IsBackupOfToday(const QString& fileName, const QDate& today) {
@@ -77,11 +99,25 @@ void TDatabaseBackup::EnsureClosedAndPresent() {
         throw TException(QStringLiteral("Database file not found!"));
 }
 
+// A copy never goes onto the database file itself, nor a backup onto the
+// daily copy: either would destroy the one good copy while making another.
+void TDatabaseBackup::RefuseLiveTarget(const QString& target, bool dailyCopy) const {
+    if (SameFile(target, FDatabase.DBName))
+        throw TException::CreateFmt(
+            QStringLiteral("The copy can not be written over the database file %s itself!"),
+            {FDatabase.DBName});
+    if (!dailyCopy && SameFile(target, DailyBackupFile()))
+        throw TException::CreateFmt(
+            QStringLiteral("The copy can not be written over the daily copy %s!"),
+            {DailyBackupFile()});
+}
+
 void TDatabaseBackup::DailyBackup(const QDate& today) {
     if (!FDatabase.Connected())
         FDatabase.Open();
     FDatabase.Close();
     EnsureClosedAndPresent();
+    RefuseLiveTarget(DailyBackupFile(), true);
     if (!IsBackupOfToday(DailyBackupFile(), today))
         CopyDataBaseFile(FDatabase.DBName, DailyBackupFile(),
                          QStringLiteral("Daily autobackup database"));
@@ -89,6 +125,7 @@ void TDatabaseBackup::DailyBackup(const QDate& today) {
 
 void TDatabaseBackup::CopyClosedDatabase(const QString& fileName) {
     EnsureClosedAndPresent();
+    RefuseLiveTarget(fileName, false);
     CopyDataBaseFile(FDatabase.DBName, fileName, QStringLiteral("Backup database"));
 }
 
@@ -108,35 +145,94 @@ QString TDatabaseBackup::KeepPreviousSafetyCopy(const QString& safetyCopy) {
     return kept;
 }
 
+// The chosen copy is checked to be a database, copied beside the database
+// file and checked again as copied; only then the database file is kept as
+// "database.tmp" (a second name of the same file) and the checked copy takes
+// its name in one rename. At every moment the database file is the previous
+// one or the restored one, whole.
 QString TDatabaseBackup::Restore(const QString& chosenFile) {
     const QString dbFile = TProgramFolder::Complete(FDatabase.DBName, FProgramFolder);
     if (!QFileInfo::exists(dbFile))
         throw TException::CreateFmt(QStringLiteral("Database file %s not found!"), {dbFile});
+    QFile held(dbFile);
+    OpenExclusive(held, QStringLiteral("EFOpenError"), QStringLiteral("open"));
+    CheckChosenCopy(chosenFile, dbFile);
     const QString safetyCopy = QFileInfo(dbFile).absolutePath() + QStringLiteral("/database.tmp");
-    // Choosing the earlier safety copy itself means its content, which moves
-    // to its kept name before the database file takes the name "database.tmp".
-    const bool chosenIsSafetyCopy =
-        QFileInfo::exists(safetyCopy) &&
-        QFileInfo(chosenFile).canonicalFilePath() == QFileInfo(safetyCopy).canonicalFilePath();
-    const QString kept = KeepPreviousSafetyCopy(safetyCopy);
-    const QString source = chosenIsSafetyCopy ? kept : chosenFile;
-    if (!QFile::rename(dbFile, safetyCopy))
-        throw TException::CreateFmt(QStringLiteral("Database file %s can not be renamed to %s!"),
-                                    {dbFile, safetyCopy});
-    try {
-        CopyDataBaseFile(source, dbFile, QStringLiteral("Restore database..."));
-    } catch (...) {
-        QFile::remove(dbFile);
-        if (QFile::rename(safetyCopy, dbFile))
-            throw TException::CreateFmt(
-                QStringLiteral(
-                    "Database restore failed! The previous database file %s is put back."),
-                {dbFile});
-        throw TException::CreateFmt(
-            QStringLiteral("Database restore failed! The previous database file remains as %s."),
-            {safetyCopy});
-    }
+    QFile in(chosenFile);
+    if (!in.open(QIODevice::ReadOnly))
+        throw EError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(chosenFile, in.errorString()),
+            QStringLiteral("EFOpenError"));
+    TBusyScope busy(FBusy, QStringLiteral("Restore database..."));
+    TAtomicFile::TOptions options;
+    options.ReplaceDatabaseFile = true;
+    options.BeforeReplace = [&](const QString& copied) {
+        VerifyDatabase(copied, chosenFile);
+        KeepPreviousSafetyCopy(safetyCopy);
+        // A second name of the same file, not a symbolic link: the previous
+        // database stays whole under it when its own name passes on.
+        if (::link(QFile::encodeName(dbFile).constData(),
+                   QFile::encodeName(safetyCopy).constData()) != 0 &&
+            !QFile::copy(dbFile, safetyCopy))
+            throw TException::CreateFmt(QStringLiteral("Database file %s can not be kept as %s!"),
+                                        {dbFile, safetyCopy});
+    };
+    TAtomicFile::Save(
+        dbFile, [&](QIODevice& out) { Copy(in, out, busy); }, options);
     return dbFile;
+}
+
+void TDatabaseBackup::CheckChosenCopy(const QString& chosenFile, const QString& dbFile) const {
+    const QFileInfo chosen(chosenFile);
+    if (!chosen.isFile())
+        throw TException::CreateFmt(QStringLiteral("File %s is not a database copy!"),
+                                    {chosenFile});
+    if (SameFile(chosenFile, dbFile))
+        throw TException::CreateFmt(
+            QStringLiteral("File %s is the database itself; there is nothing to restore!"),
+            {chosenFile});
+    if (!TDatabaseFile::HasHeader(chosenFile))
+        throw TException::CreateFmt(QStringLiteral("File %s is not a database copy!"),
+                                    {chosenFile});
+}
+
+// The engine opens a second copy (opening a database writes to it, and the
+// restored file stays the byte-for-byte copy of the chosen one) and every
+// table of the program reads whole; a truncated or foreign file fails here
+// with the engine's reason inside.
+void TDatabaseBackup::VerifyDatabase(const QString& copied, const QString& chosenFile) const {
+    // Named after the copy, so that a check copy a killed restore left behind
+    // goes with the copy's leftovers.
+    QTemporaryFile check(copied + QStringLiteral("-check-XXXXXX"));
+    QFile source(copied);
+    if (!check.open() || !source.open(QIODevice::ReadOnly))
+        throw TException::CreateFmt(QStringLiteral("File %s can not be checked!"), {chosenFile});
+    TBusyScope none(nullptr, QString());
+    Copy(source, check, none);
+    check.close();
+    TDatabase probe;
+    probe.DBName = check.fileName();
+    probe.LibraryName = FDatabase.LibraryName;
+    probe.UserName = FDatabase.UserName;
+    probe.Password = FDatabase.Password;
+    probe.RoleName = FDatabase.RoleName;
+    probe.CharSet = FDatabase.CharSet;
+    probe.SQLDialect = FDatabase.SQLDialect;
+    try {
+        probe.Open();
+        for (const QString& table : kTables)
+            TQuery(probe, probe.ReadTransaction(),
+                   QStringLiteral("SELECT COUNT(*) FROM %1").arg(table))
+                .ExecScalar();
+        probe.Close();
+    } catch (...) {
+        try {
+            probe.Close();
+        } catch (...) {
+        }
+        throw TException::CreateFmt(QStringLiteral("File %s is not a database copy!"),
+                                    {chosenFile});
+    }
 }
 
 QString TDatabaseBackup::DefaultBackupName(const QDate& today) {

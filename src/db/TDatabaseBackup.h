@@ -29,6 +29,8 @@ class TDatabaseBackup {
     void CopyClosedDatabase(const QString& fileName);
     // Puts a chosen copy in place of the database file, keeping the previous
     // file as "database.tmp" beside it; returns the database file's full name.
+    // Refused while any program uses the database, and for a file that is
+    // not a database the engine opens whole.
     QString Restore(const QString& chosenFile);
 
     // "backup yyyy-mm-dd.fbk" for the save dialog.
@@ -38,6 +40,9 @@ class TDatabaseBackup {
 
   private:
     void EnsureClosedAndPresent();
+    void RefuseLiveTarget(const QString& target, bool dailyCopy) const;
+    void CheckChosenCopy(const QString& chosenFile, const QString& dbFile) const;
+    void VerifyDatabase(const QString& copied, const QString& chosenFile) const;
     QString KeepPreviousSafetyCopy(const QString& safetyCopy);
 
     TDatabase& FDatabase;

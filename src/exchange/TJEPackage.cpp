@@ -3,6 +3,7 @@
 #include "base/EError.h"
 #include "exchange/TJEPException.h"
 #include "exchange/TStreamIO.h"
+#include "platform/os/TAtomicFile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -301,13 +302,6 @@ void TJEPackage::SaveToFile(const QString& fileName) {
     QBuffer memory;
     memory.open(QIODevice::ReadWrite);
     SaveToStream(&memory);
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()),
-            QStringLiteral("EFCreateError"));
-    if (file.write(memory.data()) != memory.size() || !file.flush())
-        throw EError(
-            QStringLiteral("Write error on file \"%1\". %2").arg(fileName, file.errorString()),
-            QStringLiteral("EWriteError"));
+    TAtomicFile::Save(fileName,
+                      [&](QIODevice& file) { TAtomicFile::WriteAll(file, memory.data()); });
 }

@@ -5,6 +5,7 @@
 #include "exchange/TStreamIO.h"
 #include "platform/memtable/TMemValue.h"
 #include "platform/memtable/TOleDate.h"
+#include "platform/os/TAtomicFile.h"
 #include "platform/text/TWin1251Codec.h"
 
 #include <QFile>
@@ -395,10 +396,5 @@ void TMemDataSet::LoadFromFile(const QString& fileName) {
 }
 
 void TMemDataSet::SaveToFile(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()),
-            QStringLiteral("EFCreateError"));
-    SaveToStream(&file);
+    TAtomicFile::Save(fileName, [&](QIODevice& file) { SaveToStream(&file); });
 }

@@ -221,8 +221,7 @@ class TCliTest : public QObject {
         QTest::newRow("restore from a missing file")
             << text << QByteArray("[DATABASE]\nDBName=%D\n")
             << QStringList{QStringLiteral("restore"), QStringLiteral("%F")}
-            << QStringLiteral("Database restore failed! The previous database file %D is put back.")
-            << 2 << QStringLiteral("%F");
+            << QStringLiteral("File %F is not a database copy!") << 1 << QStringLiteral("%F");
         QTest::newRow("restore with --db to a missing database")
             << text << QByteArray("[DATABASE]\nDBName=%D\n")
             << QStringList{QStringLiteral("--db"), QStringLiteral("%M"), QStringLiteral("restore"),

@@ -466,13 +466,19 @@ class TDatabaseBackupTest : public QObject {
         QFETCH(QString, chosen);
         QFETCH(QString, keptAs);
         TProgramDir program;
+        TTestDatabase source;
+        source.Database().Close();
         const QString dbFile = program.File(QStringLiteral("database.fdb"));
         const QByteArray previous("the previous database file");
         QVERIFY(WriteFile(dbFile, previous));
+        // Only a database can be restored: the chosen file holds one.
+        const QString chosenName = QFileInfo(program.File(chosen)).fileName();
         for (const QString& name : existing)
-            QVERIFY(WriteFile(program.File(name), "content of " + name.toUtf8()));
+            QVERIFY(WriteFile(program.File(name), name == chosenName
+                                                      ? ReadAll(source.FileName())
+                                                      : "content of " + name.toUtf8()));
         if (!QFile::exists(program.File(chosen)))
-            QVERIFY(WriteFile(program.File(chosen), "the chosen copy"));
+            QVERIFY(QFile::copy(source.FileName(), program.File(chosen)));
         const QByteArray chosenBytes = ReadAll(program.File(chosen));
         const QByteArray earlierSafetyCopy = ReadAll(program.File(QStringLiteral("database.tmp")));
 
@@ -488,61 +494,135 @@ class TDatabaseBackupTest : public QObject {
         QCOMPARE(ReadAll(program.File(QStringLiteral("database.tmp"))), previous);
         QCOMPARE(ReadAll(program.File(keptAs)), earlierSafetyCopy);
         for (const QString& name : existing)
-            if (name != QStringLiteral("database.tmp"))
+            if (name != QStringLiteral("database.tmp") && name != chosenName)
                 QCOMPARE(ReadAll(program.File(name)), "content of " + name.toUtf8());
         QCOMPARE(
             QDir(program.Folder()).entryList({QStringLiteral("database.tmp*")}, QDir::Files).size(),
             existing.size() + 1);
     }
 
-    // When the chosen copy cannot be copied, the previous database file is put
-    // back under its name and the failure is reported with its cause.
-    void restoreFailurePutsThePreviousFileBack_data() {
-        QTest::addColumn<QString>("chosenKind"); // "missing" or "folder"
-        QTest::addColumn<bool>("hadSafetyCopy");
+    // A chosen file that is not a whole database of the program is refused
+    // before anything is renamed: the database file, an earlier safety copy
+    // and the folder stay exactly as they were.
+    void restoreRefusesWhatIsNotADatabase_data() {
+        QTest::addColumn<QString>("chosenKind");
+        QTest::addColumn<QString>("message"); // %1 the chosen file
 
-        QTest::newRow("chosen file missing") << QStringLiteral("missing") << false;
-        QTest::newRow("chosen file is a folder") << QStringLiteral("folder") << false;
-        QTest::newRow("chosen file missing, earlier database.tmp")
-            << QStringLiteral("missing") << true;
+        const QString notACopy = QStringLiteral("File %1 is not a database copy!");
+        QTest::newRow("missing") << "missing" << notACopy;
+        QTest::newRow("a folder") << "folder" << notACopy;
+        QTest::newRow("a text file") << "text" << notACopy;
+        QTest::newRow("a database cut after its first page") << "first page" << notACopy;
+        QTest::newRow("a database cut in half") << "half" << notACopy;
+        QTest::newRow("the database itself")
+            << "itself"
+            << QStringLiteral("File %1 is the database itself; there is nothing to restore!");
     }
-    void restoreFailurePutsThePreviousFileBack() {
+    void restoreRefusesWhatIsNotADatabase() {
         QFETCH(QString, chosenKind);
-        QFETCH(bool, hadSafetyCopy);
+        QFETCH(QString, message);
         TTestDatabase testDb;
+        TTestDatabase other;
+        other.Database().Close();
         TProgramDir program;
         const QString dbFile = testDb.FileName();
+        testDb.Database().Close();
         const QByteArray previous = ReadAll(dbFile);
         const QString safetyCopy = testDb.Folder() + QStringLiteral("/database.tmp");
-        if (hadSafetyCopy)
-            QVERIFY(WriteFile(safetyCopy, "an earlier safety copy"));
-        const QString chosen = program.File(QStringLiteral("chosen.fbk"));
-        if (chosenKind == QStringLiteral("folder"))
+        QVERIFY(WriteFile(safetyCopy, "an earlier safety copy"));
+        QString chosen = program.File(QStringLiteral("chosen.fbk"));
+        const QByteArray whole = ReadAll(other.FileName());
+        if (chosenKind == "folder")
             QVERIFY(QDir().mkpath(chosen));
+        else if (chosenKind == "text")
+            QVERIFY(WriteFile(chosen, "not a database at all"));
+        else if (chosenKind == "first page")
+            QVERIFY(WriteFile(chosen, whole.left(8192)));
+        else if (chosenKind == "half")
+            QVERIFY(WriteFile(chosen, whole.left(whole.size() / 2)));
+        else if (chosenKind == "itself")
+            chosen = dbFile;
+        const QStringList before = QDir(testDb.Folder()).entryList(QDir::Files | QDir::Hidden);
 
         auto db = Connection(dbFile);
         TBusyRecorder busy;
         TDatabaseBackup backup(*db, program.Folder(), &busy);
         const std::exception_ptr raised = Raised([&] { backup.Restore(chosen); });
 
-        QVERIFY2(raised, "the restore must fail");
+        QVERIFY2(raised, "the restore must be refused");
         const TExceptionInfo info(raised);
-        QVERIFY(info.IsTException());
-        QCOMPARE(
-            info.Message(),
-            QStringLiteral("Database restore failed! The previous database file %1 is put back.")
-                .arg(dbFile));
-        QVERIFY2(info.Previous(), "the cause must be kept");
-        QVERIFY2(TExceptionInfo(info.Previous()).Message().contains(chosen),
-                 qPrintable(TExceptionInfo(info.Previous()).Message()));
+        QCOMPARE(info.Message(), message.arg(chosen));
         QVERIFY(ReadAll(dbFile) == previous);
         QVERIFY(OpensAsDatabase(dbFile));
+        QCOMPARE(ReadAll(safetyCopy), QByteArray("an earlier safety copy"));
+        QCOMPARE(QDir(testDb.Folder()).entryList(QDir::Files | QDir::Hidden), before);
         QVERIFY2(busy.Balanced(), qPrintable(busy.Events.join(QLatin1Char(','))));
-        // The earlier safety copy is still there, under its kept name.
-        QCOMPARE(QFile::exists(safetyCopy), false);
-        if (hadSafetyCopy)
-            QCOMPARE(ReadAll(safetyCopy + QStringLiteral(".1")),
-                     QByteArray("an earlier safety copy"));
+    }
+
+    // While any connection holds the database, neither restore nor backup
+    // touches it.
+    void refusedWhileTheDatabaseIsInUse() {
+        TTestDatabase testDb;
+        TTestDatabase chosenDb;
+        chosenDb.Database().Close();
+        TProgramDir program;
+        const QString dbFile = testDb.FileName();
+        QVERIFY(testDb.Database().Connected());
+        const QByteArray previous = ReadAll(dbFile);
+        const QString chosen = program.File(QStringLiteral("chosen.fbk"));
+        QVERIFY(QFile::copy(chosenDb.FileName(), chosen));
+
+        auto db = Connection(dbFile);
+        TDatabaseBackup backup(*db, program.Folder(), nullptr);
+        const QString inUse = QStringLiteral("Cannot open file \"%1\". The process cannot access "
+                                             "the file because it is being used by another process")
+                                  .arg(dbFile);
+        for (const std::function<void()>& action : QList<std::function<void()>>{
+                 [&] { backup.Restore(chosen); },
+                 [&] { backup.CopyClosedDatabase(program.File("b.fbk")); }}) {
+            const std::exception_ptr raised = Raised(action);
+            QVERIFY2(raised, "the database is in use");
+            QCOMPARE(TExceptionInfo(raised).Message(), inUse);
+        }
+        QVERIFY(ReadAll(dbFile) == previous);
+        QVERIFY(!QFile::exists(program.File("b.fbk")));
+        QVERIFY(!QFile::exists(testDb.Folder() + QStringLiteral("/database.tmp")));
+    }
+
+    // A backup never goes onto the database file or its daily copy, by any
+    // name: the file stays whole.
+    void backupOntoTheDatabaseIsRefused_data() {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("the database file") << "database";
+        QTest::newRow("a symbolic link to it") << "link";
+        QTest::newRow("the daily copy") << "daily";
+    }
+    void backupOntoTheDatabaseIsRefused() {
+        QFETCH(QString, target);
+        TTestDatabase testDb;
+        TProgramDir program;
+        const QString dbFile = testDb.FileName();
+        testDb.Database().Close();
+        const QByteArray previous = ReadAll(dbFile);
+        const QString daily = program.File(QStringLiteral("default.backup.fdb"));
+        QVERIFY(QFile::copy(dbFile, daily));
+        QVERIFY(SetLastWrite(daily, QDateTime::currentDateTime()));
+        const QByteArray dailyBytes = ReadAll(daily);
+        QString name = target == "daily" ? daily : dbFile;
+        if (target == "link") {
+            name = program.File(QStringLiteral("link.fbk"));
+            QVERIFY(QFile::link(dbFile, name));
+        }
+
+        auto db = Connection(dbFile);
+        TDatabaseBackup backup(*db, program.Folder(), nullptr);
+        const std::exception_ptr raised = Raised([&] { backup.CopyClosedDatabase(name); });
+        QVERIFY2(raised, "the backup must be refused");
+        QVERIFY2(TExceptionInfo(raised).Message().startsWith("The copy can not be written over"),
+                 qPrintable(TExceptionInfo(raised).Message()));
+        QVERIFY(ReadAll(dbFile) == previous);
+        QVERIFY(ReadAll(daily) == dailyBytes);
+        QVERIFY(OpensAsDatabase(dbFile));
     }
 
     // Without a database file nothing is moved or copied.

@@ -813,9 +813,11 @@ class TMemDataSetTest : public QObject {
         source.Open();
         source.SetValue("ID", "a");
         source.Post();
+        // A device is refused before anything is written to it.
         const QStringList chain = FailureOf([&] { source.SaveToFile("/dev/full"); });
-        QVERIFY(chain.size() >= 2);
-        QCOMPARE(chain.first(), kSaveFailed);
+        QCOMPARE(chain.value(0),
+                 QStringLiteral(
+                     "Cannot create file \"/dev/full\". It exists and is not a regular file."));
     }
 
     // A table filled in copy mode from the database is read by a package's

@@ -2,6 +2,7 @@
 
 #include "TExternalReaders.h"
 #include "TTestFiles.h"
+#include "base/EError.h"
 #include "base/TException.h"
 #include "platform/export/THtmlWriter.h"
 #include "platform/export/TRtfWriter.h"
@@ -99,6 +100,8 @@ inline QString Failure(const std::function<void()>& action) {
     try {
         action();
     } catch (const TException& e) {
+        return e.Message();
+    } catch (const EError& e) {
         return e.Message();
     }
     return QString();

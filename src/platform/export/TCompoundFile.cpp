@@ -1,7 +1,7 @@
 #include "platform/export/TCompoundFile.h"
 
 #include "platform/export/TBiffBuffer.h"
-#include "platform/export/TExportFile.h"
+#include "platform/os/TAtomicFile.h"
 
 #include <QList>
 
@@ -131,10 +131,10 @@ void TCompoundFile::Write(QIODevice& device, const QString& streamName, const QB
     const qsizetype size = qMax(stream.size(), kMiniStreamCutoff);
     const quint32 sectors = quint32((size + kSectorSize - 1) / kSectorSize);
     const TLayout layout = Plan(sectors);
-    TExportFile::WriteAll(device, Header(layout));
-    TExportFile::WriteAll(device, stream);
-    TExportFile::WriteAll(device, QByteArray(sectors * kSectorSize - stream.size(), '\0'));
-    TExportFile::WriteAll(device, Directory(streamName, quint32(size)));
-    TExportFile::WriteAll(device, Fat(layout));
-    TExportFile::WriteAll(device, Difat(layout));
+    TAtomicFile::WriteAll(device, Header(layout));
+    TAtomicFile::WriteAll(device, stream);
+    TAtomicFile::WriteAll(device, QByteArray(sectors * kSectorSize - stream.size(), '\0'));
+    TAtomicFile::WriteAll(device, Directory(streamName, quint32(size)));
+    TAtomicFile::WriteAll(device, Fat(layout));
+    TAtomicFile::WriteAll(device, Difat(layout));
 }

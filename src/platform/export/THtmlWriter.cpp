@@ -1,6 +1,6 @@
 #include "platform/export/THtmlWriter.h"
 
-#include "platform/export/TExportFile.h"
+#include "platform/os/TAtomicFile.h"
 
 #include <QIODevice>
 #include <QRegularExpression>
@@ -89,9 +89,9 @@ void THtmlWriter::Write(const TExportTable& table, QIODevice& device) {
     for (qsizetype row = 0; row < table.Rows.size(); ++row)
         html += DataRow(table, row);
     html += QLatin1String(kTail);
-    TExportFile::WriteAll(device, html.toUtf8());
+    TAtomicFile::WriteAll(device, html.toUtf8());
 }
 
 void THtmlWriter::WriteFile(const TExportTable& table, const QString& fileName) {
-    TExportFile::Save(fileName, [&table](QIODevice& device) { Write(table, device); });
+    TAtomicFile::Save(fileName, [&table](QIODevice& device) { Write(table, device); });
 }

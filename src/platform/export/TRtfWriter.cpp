@@ -1,6 +1,6 @@
 #include "platform/export/TRtfWriter.h"
 
-#include "platform/export/TExportFile.h"
+#include "platform/os/TAtomicFile.h"
 
 #include <QHash>
 #include <QIODevice>
@@ -135,9 +135,9 @@ void TRtfWriter::Write(const TExportTable& table, QIODevice& device) {
             rtf += DataRow(table, row, colours);
     }
     rtf += "\\pard\\plain\\f0\\fs20\\par\n}\n";
-    TExportFile::WriteAll(device, rtf);
+    TAtomicFile::WriteAll(device, rtf);
 }
 
 void TRtfWriter::WriteFile(const TExportTable& table, const QString& fileName) {
-    TExportFile::Save(fileName, [&table](QIODevice& device) { Write(table, device); });
+    TAtomicFile::Save(fileName, [&table](QIODevice& device) { Write(table, device); });
 }

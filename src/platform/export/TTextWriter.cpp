@@ -1,6 +1,6 @@
 #include "platform/export/TTextWriter.h"
 
-#include "platform/export/TExportFile.h"
+#include "platform/os/TAtomicFile.h"
 
 #include <QIODevice>
 #include <QRegularExpression>
@@ -40,9 +40,9 @@ void TTextWriter::Write(const TExportTable& table, QIODevice& device) {
     QByteArray text = Line(Titles(table));
     for (qsizetype row = 0; row < table.Rows.size(); ++row)
         text += Line(Cells(table, row));
-    TExportFile::WriteAll(device, text);
+    TAtomicFile::WriteAll(device, text);
 }
 
 void TTextWriter::WriteFile(const TExportTable& table, const QString& fileName) {
-    TExportFile::Save(fileName, [&table](QIODevice& device) { Write(table, device); });
+    TAtomicFile::Save(fileName, [&table](QIODevice& device) { Write(table, device); });
 }

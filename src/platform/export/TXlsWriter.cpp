@@ -1,7 +1,7 @@
 #include "platform/export/TXlsWriter.h"
 
 #include "platform/export/TCompoundFile.h"
-#include "platform/export/TExportFile.h"
+#include "platform/os/TAtomicFile.h"
 #include "platform/export/TXlsWorkbook.h"
 
 #include <QIODevice>
@@ -12,5 +12,5 @@ void TXlsWriter::Write(const TExportTable& table, QIODevice& device, TMode mode)
 }
 
 void TXlsWriter::WriteFile(const TExportTable& table, const QString& fileName, TMode mode) {
-    TExportFile::Save(fileName, [&table, mode](QIODevice& device) { Write(table, device, mode); });
+    TAtomicFile::Save(fileName, [&table, mode](QIODevice& device) { Write(table, device, mode); });
 }
