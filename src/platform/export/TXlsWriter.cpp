@@ -1,8 +1,8 @@
 #include "platform/export/TXlsWriter.h"
 
 #include "platform/export/TCompoundFile.h"
-#include "platform/os/TAtomicFile.h"
 #include "platform/export/TXlsWorkbook.h"
+#include "platform/os/TAtomicFile.h"
 
 #include <QIODevice>
 
