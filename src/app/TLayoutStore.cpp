@@ -1,12 +1,15 @@
 #include "app/TLayoutStore.h"
 
 #include "platform/os/TIniFile.h"
+#include "platform/os/TRegularFile.h"
 #include "widgets/grid/TDataGrid.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QSaveFile>
+#include <QScreen>
 #include <QStringList>
 #include <algorithm>
 #include <array>
@@ -14,6 +17,14 @@
 namespace {
 
 const QString kWindow = QStringLiteral("<P>.");
+
+// The ranges numbers of the file are held to before use, so that a damaged
+// or hand-made file cannot overflow the window's or the grid's arithmetic:
+// positions and sizes as no screen arrangement exceeds them, column widths
+// as no column needs more.
+constexpr int kPositionLimit = 32000;
+constexpr int kSizeLimit = 32000;
+constexpr int kColumnWidthLimit = 10000;
 
 using TValues = QVector<QPair<QString, QString>>;
 
@@ -37,6 +48,11 @@ int WindowStateCode(Qt::WindowStates state) {
 
 QString BoolText(bool value) {
     return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+int ReadClamped(const TIniFile& ini, const QString& section, const QString& key, int defaultValue,
+                int low, int high) {
+    return std::clamp(ini.ReadInteger(section, key, defaultValue), low, high);
 }
 
 bool ReadBool(const TIniFile& ini, const QString& section, const QString& key, bool defaultValue) {
@@ -113,10 +129,14 @@ void WriteSection(const QString& fileName, const QString& section, const TValues
         block << key + QLatin1Char('=') + value;
     block << QString();
 
+    // A file that is no settings file (a pipe, a device, a folder, one beyond
+    // the settings' size) is not read and not replaced.
+    if (!TRegularFile::Refusal(fileName, TIniFile::kMaxFileSize).isEmpty())
+        return;
     QStringList lines;
     QFile old(fileName);
     if (old.open(QIODevice::ReadOnly | QIODevice::Text))
-        lines = QString::fromUtf8(old.readAll()).split(QLatin1Char('\n'));
+        lines = QString::fromUtf8(old.read(TIniFile::kMaxFileSize)).split(QLatin1Char('\n'));
     old.close();
     while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
         lines.removeLast();
@@ -209,12 +229,13 @@ void RestoreColumn(const TIniFile& ini, const QString& section, const QString& p
         else if (font.fromString(description))
             column.Font = font;
     }
-    column.MaxWidth = std::max(
-        0, ini.ReadInteger(section, property + QStringLiteral("MaxWidth"), column.MaxWidth));
-    column.MinWidth = std::max(
-        0, ini.ReadInteger(section, property + QStringLiteral("MinWidth"), column.MinWidth));
+    column.MaxWidth = ReadClamped(ini, section, property + QStringLiteral("MaxWidth"),
+                                  column.MaxWidth, 0, kColumnWidthLimit);
+    column.MinWidth = ReadClamped(ini, section, property + QStringLiteral("MinWidth"),
+                                  column.MinWidth, 0, kColumnWidthLimit);
     column.Visible = ReadBool(ini, section, property + QStringLiteral("Visible"), column.Visible);
-    const int width = ini.ReadInteger(section, property + QStringLiteral("Width"), column.Width);
+    const int width = ReadClamped(ini, section, property + QStringLiteral("Width"), column.Width, 0,
+                                  kColumnWidthLimit);
     if (width > 0)
         column.Width = width;
     column.WordWrap =
@@ -245,9 +266,11 @@ void RestoreGrid(const TIniFile& ini, const QString& section, TDataGrid& grid) {
         if (item < 0 || item >= columns.size())
             continue;
         RestoreColumn(ini, section, key + QLatin1Char('.'), columns[item]);
+        // A place outside the stored list is damaged; its column goes after
+        // the placed ones.
         bool ok = false;
         const int place = n < places.size() ? places.at(n).trimmed().toInt(&ok) : -1;
-        if (ok && place >= 0)
+        if (ok && place >= 0 && place < stored)
             placed.append({place, item});
     }
     grid.SetColumns(columns);
@@ -289,19 +312,30 @@ void TLayoutStore::Save(const QMainWindow& window, const TDataGrid& grid) const 
     WriteSection(FFileName, FSection, values);
 }
 
+// The stored frame within the ranges, and no larger than the desktop's free
+// area, so that a window never asks for more than the screens can show.
+void TLayoutStore::RestoreGeometry(const TIniFile& ini, QMainWindow& window) const {
+    const auto read = [&](const char* name, int defaultValue, int low, int high) {
+        return ReadClamped(ini, FSection, kWindow + QLatin1String(name), defaultValue, low, high);
+    };
+    const QRect built = window.geometry();
+    QSize size(read("Width", 0, 0, kSizeLimit), read("Height", 0, 0, kSizeLimit));
+    if (size.width() <= 0 || size.height() <= 0)
+        return;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableVirtualGeometry().size());
+    window.setGeometry(QRect(QPoint(read("Left", built.left(), -kPositionLimit, kPositionLimit),
+                                    read("Top", built.top(), -kPositionLimit, kPositionLimit)),
+                             size));
+}
+
 void TLayoutStore::Restore(QMainWindow& window, TDataGrid& grid) const {
     if (!QFileInfo::exists(FFileName))
         return;
     const TIniFile ini(FFileName);
     const auto key = [](const char* name) { return kWindow + QLatin1String(name); };
-    if (ini.ValueExists(FSection, key("Width")) && ini.ValueExists(FSection, key("Height"))) {
-        const QRect stored(ini.ReadInteger(FSection, key("Left"), window.geometry().left()),
-                           ini.ReadInteger(FSection, key("Top"), window.geometry().top()),
-                           ini.ReadInteger(FSection, key("Width"), 0),
-                           ini.ReadInteger(FSection, key("Height"), 0));
-        if (stored.width() > 0 && stored.height() > 0)
-            window.setGeometry(stored);
-    }
+    if (ini.ValueExists(FSection, key("Width")) && ini.ValueExists(FSection, key("Height")))
+        RestoreGeometry(ini, window);
     if (ini.ReadInteger(FSection, key("WindowState"), 0) == 2)
         window.setWindowState(Qt::WindowMaximized);
     const QString active = ini.ReadString(FSection, key("ActiveControl"), QString());

@@ -1,8 +1,10 @@
 #include "cli/TCliApplication.h"
 
+#include "base/TException.h"
 #include "cli/TCliContext.h"
 #include "cli/TCliUsageError.h"
 #include "diag/TExceptionInfo.h"
+#include "platform/sql/EValueTooLong.h"
 
 QMap<QString, TCliApplication::TCommand>& TCliApplication::Commands() {
     static QMap<QString, TCommand> commands;
@@ -13,7 +15,7 @@ QString TCliApplication::UsageText() {
     return QStringLiteral(
         "Usage: vendra-cli [--db DATABASE] COMMAND [ARGUMENTS]\n"
         "Commands:\n"
-        "  package info FILE  summary of a package and its row counts\n"
+        "  package info FILE  summary of a package, its row counts and its filters' SQL\n"
         "  package import FILE\n"
         "                     import a package in one transaction\n"
         "  package export FILE --admiralty ID [--admiralty ID ...] --from W/Y --to W/Y\n"
@@ -82,10 +84,22 @@ int TCliApplication::Run(const QStringList& arguments) {
         FErr << UsageText();
         FErr.flush();
         return 2;
+    } catch (const EValueTooLong& tooLong) {
+        // An argument longer than the database takes, which no message of
+        // the command names: the message naming it comes first.
+        try {
+            throw TException(tooLong.Describe());
+        } catch (...) {
+            return Failed(std::current_exception());
+        }
     } catch (...) {
-        FOut.flush();
-        PrintChain(std::current_exception());
-        FErr.flush();
-        return 1;
+        return Failed(std::current_exception());
     }
+}
+
+int TCliApplication::Failed(std::exception_ptr exc) {
+    FOut.flush();
+    PrintChain(exc);
+    FErr.flush();
+    return 1;
 }

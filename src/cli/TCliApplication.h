@@ -26,6 +26,8 @@ class TCliApplication {
 
   private:
     void PrintChain(std::exception_ptr exc);
+    // Prints the failure's chain; the exit status 1.
+    int Failed(std::exception_ptr exc);
 
     QString FProgramFolder;
     QTextStream& FOut;

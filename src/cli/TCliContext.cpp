@@ -1,13 +1,14 @@
 #include "cli/TCliContext.h"
 
+#include "cli/TCliInterrupt.h"
 #include "db/TDataBaseConfig.h"
 #include "platform/os/TProgramFolder.h"
 #include "platform/sql/TDatabase.h"
 
 TCliContext::TCliContext(const QString& programFolder, const QString& dbOverride, QTextStream& out,
                          QTextStream& err)
-    : FProgramFolder(programFolder), FDatabase(std::make_unique<TDatabase>()), FOut(out),
-      FErr(err) {
+    : FProgramFolder(programFolder), FDatabase(std::make_unique<TDatabase>()),
+      FInterrupt(std::make_unique<TCliInterrupt>(*FDatabase)), FOut(out), FErr(err) {
     TDataBaseConfig::LoadDataBaseConfig(FProgramFolder, *FDatabase, FUDBConnString, FBackUpPath);
     if (!dbOverride.isEmpty())
         FDatabase->DBName = dbOverride;
@@ -18,5 +19,6 @@ TCliContext::~TCliContext() = default;
 
 TDatabase& TCliContext::Connected() {
     FDatabase->Open();
+    FInterrupt->Install();
     return *FDatabase;
 }

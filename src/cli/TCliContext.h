@@ -5,6 +5,7 @@
 #include <QTextStream>
 #include <memory>
 
+class TCliInterrupt;
 class TDatabase;
 
 // What every command of the companion gets: the connection configured from
@@ -21,7 +22,8 @@ class TCliContext {
     // The connection, not yet opened; DBName completed with the program
     // folder when it is a bare file name.
     TDatabase& Database() { return *FDatabase; }
-    // Opens the connection (once) and returns it.
+    // Opens the connection (once) and returns it; from then on SIGTERM and
+    // SIGINT interrupt the command (TCliInterrupt).
     TDatabase& Connected();
     QTextStream& Out() { return FOut; }
     QTextStream& Err() { return FErr; }
@@ -31,6 +33,9 @@ class TCliContext {
     QString FUDBConnString;
     QString FBackUpPath;
     std::unique_ptr<TDatabase> FDatabase;
+    // Declared after the connection, so that it ends before the connection
+    // closes.
+    std::unique_ptr<TCliInterrupt> FInterrupt;
     QTextStream& FOut;
     QTextStream& FErr;
 };

@@ -26,6 +26,9 @@ void TCliPackageCommands::Info(TCliContext& context, const QStringList& argument
     for (int kind : TJEPackage::TableOrder())
         context.Out() << TJEPackage::TableName(kind) << ": " << package.Table(kind).RecordCount()
                       << " rows\n";
+    // The SQL the import would run, each after an empty line and its caption.
+    for (const TPackageSummary::TFilter& filter : TPackageSummary::Filters(package))
+        context.Out() << '\n' << filter.Caption.toUpper() << ":\n" << filter.Statement << '\n';
 }
 
 void TCliPackageCommands::Import(TCliContext& context, const QStringList& arguments) {

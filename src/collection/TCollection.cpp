@@ -3,6 +3,7 @@
 #include "base/EError.h"
 #include "collection/TCollectionException.h"
 #include "platform/os/TAtomicFile.h"
+#include "platform/os/TRegularFile.h"
 #include "platform/text/TWin1251Codec.h"
 #include "platform/text/TXmlGuard.h"
 
@@ -173,11 +174,9 @@ void TCollection::SaveToFile(const QString& fileName) const {
 
 void TCollection::LoadFromFile(const QString& fileName) {
     // Only a regular file is read: opening a pipe could wait for ever and a
-    // device could deliver bytes without end.
-    const QFileInfo info(fileName);
-    if (info.exists() && !info.isFile())
-        throw EError(QStringLiteral("Cannot open file \"%1\". Not a regular file").arg(fileName),
-                     QStringLiteral("EFOpenError"));
+    // device could deliver bytes without end. A file beyond the limit is
+    // read up to one byte past it, so that the reader refuses it as such.
+    TRegularFile::Check(fileName);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EError(

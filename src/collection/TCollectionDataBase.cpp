@@ -3,6 +3,7 @@
 #include "collection/TCollection.h"
 
 #include "collection/TCollectionException.h"
+#include "platform/os/TCancellation.h"
 #include "platform/sql/TDatabase.h"
 #include "platform/sql/TQuery.h"
 #include "platform/sql/TTransaction.h"
@@ -88,6 +89,7 @@ void TCollection::SaveToDataBase() {
             TQuery query(*FDataBase, transaction, ImportChartStatement());
             query.Prepare();
             for (const auto& chart : FCharts) {
+                TCancellation::ThrowIfRequested();
                 query.SetParam(QStringLiteral("ID"), Text(FId));
                 query.SetParam(QStringLiteral("CAPTION"), Text(FCaption));
                 query.SetNull(QStringLiteral("DESCRIPTION"));

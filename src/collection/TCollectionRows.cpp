@@ -1,6 +1,8 @@
 #include "collection/TCollectionRows.h"
 
 #include "base/TException.h"
+#include "collection/TCollectionException.h"
+#include "platform/sql/EValueTooLong.h"
 #include "platform/sql/TDatabase.h"
 #include "platform/sql/TQuery.h"
 #include "platform/sql/TTransaction.h"
@@ -47,13 +49,17 @@ QString TCollectionRows::AddStatement() {
 }
 
 void TCollectionRows::Add(TDatabase& database, const QString& caption, const QString& description) {
-    WriteOneRow(
-        database, AddStatement(),
-        [&](TQuery& query) {
-            query.SetParam(QStringLiteral("CAPTION"), caption);
-            query.SetParam(QStringLiteral("DESCRIPTION"), description);
-        },
-        QStringLiteral("Add new collection failed!"));
+    try {
+        WriteOneRow(
+            database, AddStatement(),
+            [&](TQuery& query) {
+                query.SetParam(QStringLiteral("CAPTION"), caption);
+                query.SetParam(QStringLiteral("DESCRIPTION"), description);
+            },
+            QStringLiteral("Add new collection failed!"));
+    } catch (const EValueTooLong& tooLong) {
+        throw TCollectionException(tooLong.Describe(QStringLiteral("The collection name")));
+    }
 }
 
 void TCollectionRows::Delete(TDatabase& database, const QString& id) {

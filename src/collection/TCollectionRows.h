@@ -16,7 +16,9 @@ class TCollectionRows {
     // In a read transaction of its own.
     static QVector<TRow> List(TDatabase& database);
     // One write transaction; "Add new collection failed!" unless exactly one
-    // row was inserted. The database gives the identifier.
+    // row was inserted, 'The collection name "..." is longer than 255
+    // characters.' over the engine's refusal of a longer caption. The
+    // database gives the identifier.
     static void Add(TDatabase& database, const QString& caption, const QString& description);
     static QString AddStatement();
     // One write transaction; "Collection deleting are failed!" unless exactly

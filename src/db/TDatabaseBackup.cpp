@@ -5,6 +5,7 @@
 #include "platform/os/TAtomicFile.h"
 #include "platform/os/TBusyIndicator.h"
 #include "platform/os/TProgramFolder.h"
+#include "platform/os/TRegularFile.h"
 #include "platform/sql/TDatabase.h"
 #include "platform/sql/TDatabaseFile.h"
 #include "platform/sql/TQuery.h"
@@ -78,6 +79,8 @@ TDatabaseBackup::TDatabaseBackup(TDatabase& database, const QString& programFold
 // failure or a killed process leaves the previous target as it was.
 void TDatabaseBackup::CopyDataBaseFile(const QString& source, const QString& target,
                                        const QString& caption) {
+    // A pipe would hold the copy at its opening and a device never end it.
+    TRegularFile::Check(source);
     QFile in(source);
     OpenExclusive(in, QStringLiteral("EFOpenError"), QStringLiteral("open"));
     TBusyScope busy(FBusy, caption);

@@ -3,6 +3,7 @@
 #include "base/EError.h"
 #include "base/TFormat.h"
 #include "diag/TExceptionInfo.h"
+#include "platform/os/TRegularFile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -77,6 +78,9 @@ void TFileWrapper::FormatTrace(std::exception_ptr exc, QString& text) {
 
 bool TFileWrapper::Wrap(std::exception_ptr exc) {
     // Read and write, so that an existing log is kept and a missing one made.
+    // A pipe in its place would take records until its buffer fills, then
+    // hold the program; it is refused.
+    TRegularFile::Check(FFilename);
     QFile file(FFilename);
     if (!file.open(QIODevice::ReadWrite))
         throw EError(

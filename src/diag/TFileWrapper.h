@@ -45,7 +45,8 @@ class TFileWrapper : public TWrapper {
     // MaxChainSteps + 1 has been appended.
     void FormatTrace(std::exception_ptr exc, QString& text) override;
     // Appends the text of exc to Filename (created when missing) and shortens
-    // the file when it has reached MaxFileSize. Errors of the file raise.
+    // the file when it has reached MaxFileSize. Errors of the file raise, and
+    // so does a Filename that names no regular file (a folder, a pipe).
     bool Wrap(std::exception_ptr exc) override;
     // Drops everything up to and including the first separator at or after
     // byte CleanBufferSize of the open stream. Without such a separator, or

@@ -4,6 +4,7 @@
 #include "exchange/TJEPException.h"
 #include "exchange/TStreamIO.h"
 #include "platform/os/TAtomicFile.h"
+#include "platform/os/TRegularFile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -283,17 +284,8 @@ void TJEPackage::SaveToStream(QIODevice* stream) {
 }
 
 void TJEPackage::LoadFromFile(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()),
-            QStringLiteral("EFOpenError"));
     QBuffer memory;
-    memory.setData(file.readAll());
-    if (file.error() != QFile::NoError)
-        throw EError(
-            QStringLiteral("Read error on file \"%1\". %2").arg(fileName, file.errorString()),
-            QStringLiteral("EReadError"));
+    memory.setData(TRegularFile::ReadAll(fileName, kMaxFileSize));
     memory.open(QIODevice::ReadOnly);
     LoadFromStream(&memory);
 }

@@ -77,14 +77,23 @@ class TJEPackage {
     // Rows in all seven tables.
     qint32 TotalRecordCount() const;
 
+    // The largest package file read; a package of many years of a whole
+    // catalogue stays far below it.
+    static constexpr qint64 kMaxFileSize = qint64(1) << 30;
+
     virtual void Clear();
     virtual void LoadFromStream(QIODevice* stream);
     virtual void SaveToStream(QIODevice* stream);
+    // Reads the whole file, then the package from it. A file that is not a
+    // regular file or is larger than kMaxFileSize is refused before it is
+    // opened (EError "EFOpenError" naming the file and the reason).
     void LoadFromFile(const QString& fileName);
     void SaveToFile(const QString& fileName);
 
     // Writes the package into DataBase: pre-filters, every row of every
-    // table as update-or-insert on ID, post-filters, one transaction.
+    // table as update-or-insert on ID, post-filters, one transaction. A
+    // failure rolls back and raises "Import to database failed!"; a value
+    // longer than its column puts the message that names it in front.
     virtual void ImportToDataBase();
     // Fills the tables from DataBase for ExportAdmiralties and Period.
     virtual void ExportFromDataBase();

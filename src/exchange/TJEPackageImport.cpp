@@ -2,6 +2,8 @@
 #include "exchange/TJEPackage.h"
 
 #include "exchange/TJEPException.h"
+#include "platform/os/TCancellation.h"
+#include "platform/sql/EValueTooLong.h"
 #include "platform/sql/TDatabase.h"
 #include "platform/sql/TQuery.h"
 #include "platform/sql/TTransaction.h"
@@ -54,6 +56,7 @@ void TJEPackage::ImportTable(TQuery& query, int kind) {
             isMemo[f] = type == ftMemo || type == ftFmtMemo;
         }
         for (table.First(); !table.Eof(); table.Next()) {
+            TCancellation::ThrowIfRequested();
             for (int f = 0; f < fieldCount; ++f) {
                 const TMemFieldDef& def = table.FieldDef(f);
                 // Memo bytes are 8-bit text; the column takes them as text.
@@ -113,6 +116,7 @@ void TJEPackage::ImportToDataBase() {
             throw;
         }
     } catch (...) {
-        throw TJEPException(QStringLiteral("Import to database failed!"));
+        EValueTooLong::Raise(TJEPException(QStringLiteral("Import to database failed!")),
+                             [](const EValueTooLong& tooLong) { return tooLong.Describe(); });
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/memtable/TMemValue.h"
 #include "platform/memtable/TOleDate.h"
 #include "platform/os/TAtomicFile.h"
+#include "platform/os/TRegularFile.h"
 #include "platform/text/TWin1251Codec.h"
 
 #include <QFile>
@@ -386,6 +387,7 @@ void TMemDataSet::WriteRecord(QIODevice* stream) {
 }
 
 void TMemDataSet::LoadFromFile(const QString& fileName) {
+    TRegularFile::Check(fileName, kMaxFileSize);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EError(

@@ -31,8 +31,12 @@ class TMemDataSet : public TMemTable {
     // Writes the table at the device's current position. Any failure raises
     // "Dataset saving to the stream are failed!" and truncates the device.
     virtual void SaveToStream(QIODevice* stream);
-    // Open the file (EError "EFOpenError" when it cannot be opened), close
-    // the table and load the file from its first byte.
+    // The largest dataset file read.
+    static constexpr qint64 kMaxFileSize = qint64(1) << 30;
+
+    // Open the file (EError "EFOpenError" when it cannot be opened, is not a
+    // regular file or is larger than kMaxFileSize), close the table and load
+    // the file from its first byte.
     void LoadFromFile(const QString& fileName);
     // Create or replace the file (EError "EFCreateError") and save into it.
     void SaveToFile(const QString& fileName);

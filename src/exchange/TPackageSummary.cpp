@@ -28,3 +28,14 @@ QStringList TPackageSummary::Lines(TJEPackage& package) {
             QStringLiteral("Post-filter count: %1").arg(package.PostFilters().size()), admiralties,
             issues};
 }
+
+QVector<TPackageSummary::TFilter> TPackageSummary::Filters(TJEPackage& package) {
+    QVector<TFilter> filters;
+    const auto add = [&](const QString& kind, const QStringList& statements) {
+        for (qsizetype i = 0; i < statements.size(); ++i)
+            filters.append({QStringLiteral("%1 %2").arg(kind).arg(i + 1), statements.at(i)});
+    };
+    add(QStringLiteral("Pre-filter"), package.PreFilters());
+    add(QStringLiteral("Post-filter"), package.PostFilters());
+    return filters;
+}

@@ -2,6 +2,7 @@
 
 #include "base/TException.h"
 #include "platform/memtable/TMemTable.h"
+#include "platform/os/TCancellation.h"
 #include "platform/regex/TRegex.h"
 #include "platform/sql/TDatabase.h"
 #include "platform/sql/TQuery.h"
@@ -124,6 +125,7 @@ int TCorrectedTo::AutoCorrect(TDatabase& database, const QString& collection,
     database.WriteTransaction().Run([&] {
         TQuery mark(database, database.WriteTransaction(), kMarkByChart);
         for (const QString& chart : charts) {
+            TCancellation::ThrowIfRequested();
             QMap<qint64, QString> ids;
             QMap<qint64, QString> texts;
             notes.SetParam(QStringLiteral("CHART_ID"), chart);

@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <sys/stat.h>
 
 namespace {
 
@@ -312,6 +313,54 @@ class TImporterTest : public QObject {
         }
     }
 
+    // The SQL of every filter is shown before the import runs it: each under
+    // its caption, an empty line between two; the view is hidden and empty
+    // for a package without filters, and after a file that failed to load.
+    void filterDetails_data() {
+        QTest::addColumn<QStringList>("preFilters");
+        QTest::addColumn<QStringList>("postFilters");
+        QTest::addColumn<QString>("details");
+
+        QTest::newRow("a pre-filter that empties every collection")
+            << QStringList{QStringLiteral("DELETE FROM COLLECTION_REFS")} << QStringList()
+            << QStringLiteral("Pre-filter 1:\nDELETE FROM COLLECTION_REFS");
+        QTest::newRow("two pre-filters and a post-filter of two lines")
+            << QStringList{QStringLiteral("DELETE FROM COLLECTION_REFS"),
+                           QStringLiteral("DELETE FROM COLLECTIONS")}
+            << QStringList{QStringLiteral("UPDATE CHARTS SET VISIBLE = 0\n WHERE SCALE > 0")}
+            << QStringLiteral("Pre-filter 1:\nDELETE FROM COLLECTION_REFS\n\n"
+                              "Pre-filter 2:\nDELETE FROM COLLECTIONS\n\n"
+                              "Post-filter 1:\nUPDATE CHARTS SET VISIBLE = 0\n WHERE SCALE > 0");
+        QTest::newRow("no filters") << QStringList() << QStringList() << QString();
+    }
+    void filterDetails() {
+        QFETCH(QStringList, preFilters);
+        QFETCH(QStringList, postFilters);
+        QFETCH(QString, details);
+        QTemporaryDir dir;
+        TContent content = ContentOfRows(5);
+        content.PreFilters = preFilters;
+        content.PostFilters = postFilters;
+        const QString file = WritePackage(dir, QStringLiteral("filters.jep"), content);
+        const QString bad = dir.filePath(QStringLiteral("bad.jep"));
+        QVERIFY(WriteFile(bad, Damage(ReadAll(file), QStringLiteral("half"))));
+        TScriptedDialogs dialogs;
+        TfmImporter window(nullptr);
+        QCOMPARE(window.findChild<QPlainTextEdit*>(QStringLiteral("FilterDetails")),
+                 window.FilterDetails);
+        QVERIFY(window.FilterDetails->isReadOnly());
+        QVERIFY(window.FilterDetails->isHidden());
+
+        LoadThroughWindow(window, dialogs, file);
+
+        QVERIFY(window.btnImport->isEnabled());
+        QCOMPARE(window.FilterDetails->toPlainText(), details);
+        QCOMPARE(window.FilterDetails->isHidden(), details.isEmpty());
+        FailureOf([&] { LoadThroughWindow(window, dialogs, bad); });
+        QCOMPARE(window.FilterDetails->toPlainText(), QString());
+        QVERIFY(window.FilterDetails->isHidden());
+    }
+
     // Loading shows "Loading from file part N of COUNT" for every part,
     // counting from 0, then the success text, and enables the import.
     void loadStatus_data() {
@@ -484,12 +533,19 @@ class TImporterTest : public QObject {
         QTest::newRow("missing folder, fresh window")
             << QStringLiteral("%T/absent/package.jep") << false;
         QTest::newRow("a folder after a load") << QStringLiteral("%T/folder.jep") << true;
+        QTest::newRow("a named pipe with no writer after a load")
+            << QStringLiteral("%T/pipe.jep") << true;
+        QTest::newRow("a device giving bytes without end, fresh window")
+            << QStringLiteral("/dev/zero") << false;
     }
     void unopenableFile() {
         QFETCH(QString, path);
         QFETCH(bool, loadedBefore);
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.jep")));
+        QCOMPARE(
+            ::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.jep"))).constData(), 0600),
+            0);
         path.replace(QStringLiteral("%T"), dir.path());
         const QString good = WritePackage(dir, QStringLiteral("good.jep"), ContentOfRows(40));
         TScriptedDialogs dialogs;

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTextStream>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -210,7 +211,9 @@ class TCliTest : public QObject {
     // A failing command: exit 1 and the chain of messages on standard error,
     // outermost first, one a line.
     void failure_data() {
-        QTest::addColumn<QString>("settingsKind"); // "text" or "folder"
+        // "text", "folder", "pipe" (database.ini is one) or "chosen pipe" (the
+        // settings as text, the chosen file a named pipe)
+        QTest::addColumn<QString>("settingsKind");
         QTest::addColumn<QByteArray>("settings");
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("firstLine"); // the outermost message; null: not checked
@@ -220,6 +223,10 @@ class TCliTest : public QObject {
         const QString text = QStringLiteral("text");
         QTest::newRow("restore from a missing file")
             << text << QByteArray("[DATABASE]\nDBName=%D\n")
+            << QStringList{QStringLiteral("restore"), QStringLiteral("%F")}
+            << QStringLiteral("File %F is not a database copy!") << 1 << QStringLiteral("%F");
+        QTest::newRow("restore from a named pipe")
+            << QStringLiteral("chosen pipe") << QByteArray("[DATABASE]\nDBName=%D\n")
             << QStringList{QStringLiteral("restore"), QStringLiteral("%F")}
             << QStringLiteral("File %F is not a database copy!") << 1 << QStringLiteral("%F");
         QTest::newRow("restore with --db to a missing database")
@@ -237,6 +244,11 @@ class TCliTest : public QObject {
             << QStringList{QStringLiteral("backup"), QStringLiteral("%F")}
             << QStringLiteral("Config file [%Pdatabase.ini] load are failed!") << 2
             << QStringLiteral("%Pdatabase.ini");
+        QTest::newRow("database.ini is a named pipe")
+            << QStringLiteral("pipe") << QByteArray()
+            << QStringList{QStringLiteral("backup"), QStringLiteral("%F")}
+            << QStringLiteral("Config file [%Pdatabase.ini] load are failed!") << 2
+            << QStringLiteral("Cannot open file \"%Pdatabase.ini\". Not a regular file");
         QTest::newRow("invalid SQL dialect")
             << text << QByteArray("[DATABASE]\nDBName=%D\nSQLDialect=7\n")
             << QStringList{QStringLiteral("restore"), QStringLiteral("%F")}
@@ -253,8 +265,16 @@ class TCliTest : public QObject {
         TSetup setup;
         if (settingsKind == QStringLiteral("folder"))
             QVERIFY(QDir().mkpath(setup.Folder() + QStringLiteral("database.ini")));
+        else if (settingsKind == QStringLiteral("pipe"))
+            QCOMPARE(
+                ::mkfifo(
+                    QFile::encodeName(setup.Folder() + QStringLiteral("database.ini")).constData(),
+                    0600),
+                0);
         else
             QVERIFY(setup.WriteSettings(settings));
+        if (settingsKind == QStringLiteral("chosen pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(setup.WorkFile()).constData(), 0600), 0);
         const QByteArray database = ReadAll(setup.DbFile());
         const bool chosenExists = QFile::exists(setup.WorkFile());
 

@@ -186,6 +186,51 @@ class TJournalCliTest : public QObject {
         QVERIFY2(image.width() > image.height(), "the page is not landscape");
     }
 
+    // An identifier longer than the database takes fails with a first
+    // message that names it and the parameter it went to, the engine's
+    // refusal below it.
+    void identifierTooLong_data() {
+        QTest::addColumn<QStringList>("arguments"); // %L: the long identifier
+        QTest::addColumn<QString>("field");
+
+        const QStringList period{"--from", "1/2016", "--to", "5/2016"};
+        QTest::newRow("journal --collection")
+            << QStringList{"journal", "--collection", "%L", "--admiralty", "GB"} + period
+            << "COLLECTION";
+        QTest::newRow("journal --admiralty")
+            << QStringList{"journal", "--collection", "A", "--admiralty", "%L"} + period
+            << "ADMIRALTY_ID";
+        QTest::newRow("correct --chart")
+            << QStringList{"correct", "--collection", "A", "--chart", "%L", "--note", "N1"}
+            << "CHART";
+        QTest::newRow("correct-all --collection")
+            << QStringList{"correct-all", "--collection", "%L", "--admiralty", "GB"} + period
+            << "COLLECTION";
+    }
+    void identifierTooLong() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, field);
+        TJournalCliFixture fixture;
+        const QString id = QStringLiteral("Ш") + QString(39, QLatin1Char('7'));
+        arguments.replaceInStrings(QStringLiteral("%L"), id);
+
+        const TRun run = RunCli(fixture.Program.path() + QLatin1Char('/'),
+                                QStringList{"--db", fixture.Database.FileName()} + arguments);
+
+        QCOMPARE(run.Status, 1);
+        QCOMPARE(run.Out, QString());
+        const QStringList lines = run.ErrLines();
+        QVERIFY2(lines.size() == 2, qPrintable(run.Err));
+        QCOMPARE(lines.first(),
+                 QStringLiteral("The value \"%1\" is longer than the field %2 allows (21 "
+                                "characters).")
+                     .arg(id, field));
+        QVERIFY2(lines.last().contains(QLatin1String("string right truncation")),
+                 qPrintable(run.Err));
+        fixture.Database.Database().Open();
+        QCOMPARE(fixture.Journal.CorrectedTo("A", "C1"), QStringLiteral("<null>"));
+    }
+
     // A file format needs a file; an unknown format is wrong usage.
     void wrongUsage_data() {
         QTest::addColumn<QStringList>("extra");

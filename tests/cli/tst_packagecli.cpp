@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTextStream>
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 
@@ -293,7 +294,9 @@ class TPackageCliTest : public QObject {
     }
 
     // "package info": the four summary lines, then one line per table in
-    // package order with its row count. No database is needed.
+    // package order with its row count, then each filter after an empty line
+    // and its caption ("PRE-FILTER 1:"), its SQL as the import would run it.
+    // No database is needed.
     void info_data() {
         QTest::addColumn<QStringList>("admiralties");
         QTest::addColumn<QStringList>("preFilters");
@@ -316,6 +319,15 @@ class TPackageCliTest : public QObject {
             << QStringList{QStringLiteral("Pre-filter count: 0"),
                            QStringLiteral("Post-filter count: 0"), QStringLiteral("Admiralties: "),
                            QStringLiteral("Issues: ")};
+        QTest::newRow("a pre-filter that empties every collection, a post-filter of two lines")
+            << QStringList{QStringLiteral("UKHO")}
+            << QStringList{QStringLiteral("DELETE FROM COLLECTION_REFS")}
+            << QStringList{QStringLiteral("UPDATE CHARTS SET VISIBLE = 0\n  WHERE ID LIKE 'C6-%'")}
+            << QStringList{QStringLiteral("Pre-filter count: 1"),
+                           QStringLiteral("Post-filter count: 1"),
+                           QStringLiteral("Admiralties: Office UKHO; "),
+                           QStringLiteral("Issues: 50/2015; 51/2015; 52/2015; 1/2016; 2/2016; "
+                                          "3/2016; 4/2016; 5/2016; 6/2016; ")};
     }
     void info() {
         QFETCH(QStringList, admiralties);
@@ -343,7 +355,40 @@ class TPackageCliTest : public QObject {
         QStringList expected = summary;
         for (int i = 0; i < kTables.size(); ++i)
             expected << QStringLiteral("%1: %2 rows").arg(kTables.at(i)).arg(counts.at(i));
+        for (int i = 0; i < preFilters.size(); ++i)
+            expected << QString() << QStringLiteral("PRE-FILTER %1:").arg(i + 1)
+                     << preFilters.at(i);
+        for (int i = 0; i < postFilters.size(); ++i)
+            expected << QString() << QStringLiteral("POST-FILTER %1:").arg(i + 1)
+                     << postFilters.at(i);
         QCOMPARE(run.Out, expected.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    }
+
+    // What is no regular file is refused before it is opened: a named pipe
+    // would hold the command for ever, a device feed it without end.
+    void infoRefusesWhatIsNoRegularFile_data() {
+        QTest::addColumn<QString>("kind");
+
+        QTest::newRow("a named pipe with no writer") << "pipe";
+        QTest::newRow("a device giving bytes without end") << "device";
+    }
+    void infoRefusesWhatIsNoRegularFile() {
+        QFETCH(QString, kind);
+        QTemporaryDir program;
+        QString file = QStringLiteral("/dev/zero");
+        if (kind == QLatin1String("pipe")) {
+            file = program.filePath(QStringLiteral("pipe.jep"));
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        }
+
+        const TRun run = RunCli(program.path() + QLatin1Char('/'),
+                                {QStringLiteral("package"), QStringLiteral("info"), file});
+
+        QCOMPARE(run.Status, 1);
+        QCOMPARE(run.Out, QString());
+        QCOMPARE(
+            run.ErrLines(),
+            QStringList{QStringLiteral("Cannot open file \"%1\". Not a regular file").arg(file)});
     }
 
     // A file that is no package: exit 1, the package's failure on standard

@@ -7,6 +7,9 @@
 #include "TTestRegistry.h"
 
 #include "collection/TCollection.h"
+#include "collection/TCollectionException.h"
+#include "collection/TCollectionRows.h"
+#include "platform/os/TCancellation.h"
 
 #include <QTest>
 
@@ -234,6 +237,10 @@ class TCollectionDbTest : public QObject {
         QTest::newRow("no connection: nothing written, nothing raised")
             << "closed"
             << "A" << QStringList{"C3/3//"} << true << QStringList();
+        QTest::newRow("process asked to stop")
+            << "interrupted"
+            << "A" << QStringList{"C2/2/E2/N2", "C3/3//"} << true
+            << QStringList{"Chart collection import failed!", "Interrupted."};
     }
     void saveFailure() {
         QFETCH(QString, situation);
@@ -255,8 +262,11 @@ class TCollectionDbTest : public QObject {
             db.WriteTransaction().StartTransaction();
         if (situation == QLatin1String("closed"))
             db.Close();
+        if (situation == QLatin1String("interrupted"))
+            TCancellation::Request();
 
         const QStringList failure = Failure([&] { collection.SaveToDataBase(); });
+        TCancellation::Clear();
 
         CompareChain(failure, chain);
         if (situation == QLatin1String("busy")) {
@@ -269,6 +279,31 @@ class TCollectionDbTest : public QObject {
         QCOMPARE(fixture.Row(QStringLiteral("A")), QStringLiteral("Collection A|<null>"));
         QCOMPARE(fixture.Refs(QStringLiteral("A")), QStringList{"C1/E1-20150601/<null>"});
         QCOMPARE(fixture.AllRefs(), qint64(1));
+    }
+
+    // A new collection's name longer than the column fails with a message
+    // that names it, the engine's refusal below it, and stores nothing.
+    void newCollectionNameTooLong() {
+        TCollectionDbFixture fixture;
+        TDatabase& db = fixture.Db();
+        const QString name = QStringLiteral("Судно ") + QString(250, QLatin1Char('x'));
+        try {
+            TCollectionRows::Add(db, name, QString());
+            QFAIL("a name of 256 characters was stored");
+        } catch (const TCollectionException& e) {
+            QCOMPARE(e.Message(),
+                     QStringLiteral("The collection name \"%1...\" is longer than 255 characters.")
+                         .arg(name.left(60)));
+            const QStringList chain = Failure([&] { std::rethrow_exception(e.Previous()); });
+            QCOMPARE(chain.size(), 1);
+            QVERIFY2(chain.first().contains(QLatin1String("string right truncation")),
+                     qPrintable(chain.first()));
+        }
+        QVERIFY(!db.WriteTransaction().InTransaction());
+        QCOMPARE(fixture.Scalar(QStringLiteral("SELECT COUNT(*) FROM COLLECTIONS")).toInt(), 0);
+        TCollectionRows::Add(db, name.left(255), QString());
+        QCOMPARE(fixture.Scalar(QStringLiteral("SELECT CAPTION FROM COLLECTIONS")).toString(),
+                 name.left(255));
     }
 };
 

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -362,12 +363,21 @@ class TDatabaseSettingsTest : public QObject {
     // A failure while reading or applying the settings is reported as
     // "Config file [<full name>] load are failed!" with the failure as cause.
     void failureNamesTheFileAndItsCause_data() {
-        QTest::addColumn<QString>("settingsKind"); // "folder" or "text"
+        // "folder", "pipe" (a named pipe with no writer) or "text"
+        QTest::addColumn<QString>("settingsKind");
         QTest::addColumn<QByteArray>("settings");
         QTest::addColumn<QString>("causeMentions"); // "%F" stands for the program folder
 
         QTest::newRow("database.ini is a folder")
             << QStringLiteral("folder") << QByteArray() << QStringLiteral("%Fdatabase.ini");
+        QTest::newRow("database.ini is a named pipe")
+            << QStringLiteral("pipe") << QByteArray()
+            << QStringLiteral("Cannot open file \"%Fdatabase.ini\". Not a regular file");
+        QTest::newRow("database.ini is larger than a settings file")
+            << QStringLiteral("text")
+            << QByteArray("[DATABASE]\n") + QByteArray(1 << 20, ';') + QByteArray("\n")
+            << QStringLiteral("Cannot open file \"%Fdatabase.ini\". The file is larger than the "
+                              "limit of 1048576 bytes (1 MiB).");
         QTest::newRow("SQL dialect 4")
             << QStringLiteral("text") << QByteArray("[DATABASE]\nSQLDialect=4\n")
             << QStringLiteral("4");
@@ -385,6 +395,8 @@ class TDatabaseSettingsTest : public QObject {
         TProgramDir dir;
         if (settingsKind == QStringLiteral("folder"))
             QVERIFY(QDir().mkpath(dir.SettingsFile()));
+        else if (settingsKind == QStringLiteral("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(dir.SettingsFile()).constData(), 0600), 0);
         else
             dir.WriteSettings(settings);
 

@@ -71,6 +71,12 @@ class TJEPackageImportTest : public QObject {
         QTest::newRow("an edition row fails")
             << QStringList{"DELETE FROM ISSUES"} << QStringList() << "NO-SUCH-CHART"
             << QStringList{kImportFailed, "Import table [EDITIONS] are failed!"};
+        // Rows are cut to the sizes of the package's fields when they are
+        // read; a filter can still make a value longer than its column.
+        QTest::newRow("post-filter makes a value too long")
+            << QStringList()
+            << QStringList{"UPDATE FOLIOS SET SUFFIX = SUFFIX || RPAD('-', 40, 'z')"} << QString()
+            << QStringList{"A value is longer than the field allows.", kImportFailed};
     }
     void failureRollsEverythingBack() {
         QFETCH(QStringList, pre);

@@ -2,8 +2,10 @@
 #include "TTestRegistry.h"
 
 #include "base/EError.h"
+#include "base/TException.h"
 #include "platform/memtable/TMemTable.h"
 #include "platform/memtable/TMemTableModel.h"
+#include "platform/os/TCancellation.h"
 #include "platform/sql/TDatabase.h"
 #include "platform/sql/TQuery.h"
 #include "platform/sql/TTransaction.h"
@@ -710,6 +712,30 @@ class TMemTableTest : public QObject {
         QCOMPARE(table.RecordValue(2, table.FieldIndex("NAME")), QVariant("SECOND"));
         QCOMPARE(hooked.mid(0, 4), QStringList({"ID<-ID", "N<-N", "NAME<-NAME", "X<-X"}));
         QCOMPARE(hooked.size(), 8);
+    }
+
+    // Filling stops before the next record once the process is asked to
+    // stop, keeping the records read.
+    void fillingStopsWhenInterrupted() {
+        TTestDatabase fixture;
+        TDatabase& db = fixture.Database();
+        FillCharts(db);
+        TQuery query(db, db.ReadTransaction(), "SELECT ID FROM CHARTS ORDER BY ID");
+        query.ExecQuery();
+        TMemTable table;
+        table.SetAssignFieldValue([](const TMemFieldDef&, TQuery&, int, const QVariant& value) {
+            TCancellation::Request();
+            return value;
+        });
+        QString failure;
+        try {
+            table.LoadFromQuery(query, TMemTable::TLoadMode::Copy);
+        } catch (const TException& e) {
+            failure = e.Message();
+        }
+        TCancellation::Clear();
+        QCOMPARE(failure, QStringLiteral("Interrupted."));
+        QCOMPARE(Ids(table), QStringLiteral("C1"));
     }
 
     void sortsAndFilters100000RecordsQuickly() {

@@ -2,6 +2,9 @@
 #include "TTestRegistry.h"
 
 #include "base/EError.h"
+#include "base/TException.h"
+#include "platform/os/TCancellation.h"
+#include "platform/sql/EValueTooLong.h"
 #include "platform/sql/TDatabase.h"
 #include "platform/sql/TQuery.h"
 #include "platform/sql/TTransaction.h"
@@ -133,6 +136,110 @@ class TSqlLayerTest : public QObject {
         }
         TQuery writeWithoutStart(db, db.WriteTransaction(), "SELECT 1 FROM RDB$DATABASE");
         QVERIFY_THROWS_EXCEPTION(EError, writeWithoutStart.ExecQuery());
+    }
+
+    // A text longer than the engine takes fails as EValueTooLong with the
+    // engine's message, naming the parameter that holds it; letters count as
+    // characters, not as their UTF-8 bytes. A text of the full length is
+    // stored.
+    void textLongerThanItsColumn_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantMap>("params");
+        QTest::addColumn<QString>("field"); // empty: stored
+        QTest::addColumn<int>("maxLength");
+        QTest::addColumn<QString>("describe");
+
+        const QString insert = QStringLiteral("INSERT INTO PROBE (ID, TXT) VALUES (:ID, :TXT)");
+        QTest::newRow("eleven letters for ten")
+            << insert << QVariantMap{{"ID", "a"}, {"TXT", "abcdefghijk"}} << "TXT" << 10
+            << "The value \"abcdefghijk\" is longer than the field TXT allows (10 characters).";
+        QTest::newRow("eleven Cyrillic letters for ten")
+            << insert << QVariantMap{{"ID", "a"}, {"TXT", "абвгдежзийк"}} << "TXT" << 10
+            << "The value \"абвгдежзийк\" is longer than the field TXT allows (10 characters).";
+        QTest::newRow("a value holding a placeholder")
+            << insert << QVariantMap{{"ID", "a"}, {"TXT", "abcdefghi%1"}} << "TXT" << 10
+            << "The value \"abcdefghi%1\" is longer than the field TXT allows (10 characters).";
+        QTest::newRow("a key of 22 characters")
+            << insert << QVariantMap{{"ID", QString(22, QLatin1Char('k'))}, {"TXT", "x"}} << "ID"
+            << 21
+            << "The value \"kkkkkkkkkkkkkkkkkkkkkk\" is longer than the field ID allows (21 "
+               "characters).";
+        QTest::newRow("a long value shown by its beginning")
+            << insert << QVariantMap{{"ID", "a"}, {"TXT", QString(100, QLatin1Char('v'))}} << "TXT"
+            << 10
+            << "The value \"" + QString(60, QLatin1Char('v')) +
+                   "...\" is longer than the field TXT allows (10 characters).";
+        QTest::newRow("a procedure's parameter")
+            << "EXECUTE PROCEDURE IMPORT_CHART_TO_COLLECTION :ID, :CAPTION, :DESCRIPTION, :CHART, "
+               ":EDITION, :CORRECTED_TO"
+            << QVariantMap{{"ID", "K"},
+                           {"CAPTION", "k"},
+                           {"DESCRIPTION", QVariant()},
+                           {"CHART", QString(40, QLatin1Char('c'))},
+                           {"EDITION", ""},
+                           {"CORRECTED_TO", ""}}
+            << "CHART" << 21
+            << "The value \"" + QString(40, QLatin1Char('c')) +
+                   "\" is longer than the field CHART allows (21 characters).";
+        QTest::newRow("a value the engine computes")
+            << "INSERT INTO PROBE (ID, TXT) VALUES (:ID, RPAD(CAST(:TXT AS VARCHAR(1)), 11, 'y'))"
+            << QVariantMap{{"ID", "a"}, {"TXT", "x"}} << "" << 0
+            << "A value is longer than the field allows.";
+        QTest::newRow("ten Cyrillic letters fit")
+            << insert << QVariantMap{{"ID", "a"}, {"TXT", "абвгдежзий"}} << "" << 0 << "";
+    }
+    void textLongerThanItsColumn() {
+        QFETCH(QString, sql);
+        QFETCH(QVariantMap, params);
+        QFETCH(QString, field);
+        QFETCH(int, maxLength);
+        QFETCH(QString, describe);
+        TTestDatabase fixture;
+        TDatabase& db = fixture.Database();
+        CreateProbeTable(db);
+        TQuery statement(db, db.WriteTransaction(), sql);
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            statement.SetParam(it.key(), it.value());
+        const bool computed = sql.contains(QLatin1String("RPAD"));
+        bool refused = false;
+        db.WriteTransaction().Run([&] {
+            try {
+                statement.ExecQuery();
+            } catch (const EValueTooLong& e) {
+                refused = true;
+                QCOMPARE(e.ClassName(), QStringLiteral("EDatabaseError"));
+                QVERIFY2(e.Message().contains(QLatin1String("string right truncation")),
+                         qPrintable(e.Message()));
+                QCOMPARE(e.Field(), field);
+                QCOMPARE(e.Value(), field.isEmpty() ? QString() : params.value(field).toString());
+                QCOMPARE(e.MaxLength(), maxLength);
+                QCOMPARE(e.Describe(), describe);
+            }
+        });
+        QCOMPARE(refused, !field.isEmpty() || computed);
+        TQuery stored(db, db.ReadTransaction(), "SELECT LIST(TXT) FROM PROBE");
+        QCOMPARE(stored.ExecScalar(), refused ? QVariant() : params.value("TXT"));
+    }
+
+    // Once the process is asked to stop, a commit raises "Interrupted." and
+    // leaves the transaction to the caller's rollback.
+    void interruptedProcessCommitsNothing() {
+        TTestDatabase fixture;
+        TDatabase& db = fixture.Database();
+        CreateProbeTable(db);
+        TQuery insert(db, db.WriteTransaction(), "INSERT INTO PROBE (ID) VALUES ('a')");
+        TCancellation::Request();
+        QString failure;
+        try {
+            db.WriteTransaction().Run([&] { insert.ExecQuery(); });
+        } catch (const TException& e) {
+            failure = e.Message();
+        }
+        TCancellation::Clear();
+        QCOMPARE(failure, QStringLiteral("Interrupted."));
+        QVERIFY(!db.WriteTransaction().InTransaction());
+        TQuery count(db, db.ReadTransaction(), "SELECT COUNT(*) FROM PROBE");
+        QCOMPARE(count.ExecScalar().toInt(), 0);
     }
 
     void missingLibraryOrFileGivesAMessage() {

@@ -4,8 +4,10 @@
 #include "exchange/TJEPackage.h"
 #include "exchange/TPackageSummary.h"
 #include "platform/os/TDialogs.h"
+#include "platform/sql/EValueTooLong.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,8 +44,16 @@ TfmImporter::TfmImporter(QWidget* owner) : QDialog(owner), FJEP(std::make_unique
     Information->setFrameShape(QFrame::NoFrame);
     Information->setBackgroundRole(QPalette::Window);
     Information->viewport()->setBackgroundRole(QPalette::Window);
+    FilterDetails = new QPlainTextEdit(group);
+    FilterDetails->setObjectName(QStringLiteral("FilterDetails"));
+    FilterDetails->setReadOnly(true);
+    FilterDetails->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    FilterDetails->setToolTip(QStringLiteral("SQL statements the import runs before and after "
+                                             "it writes the tables"));
+    FilterDetails->setVisible(false);
     auto* groupLayout = new QVBoxLayout(group);
-    groupLayout->addWidget(Information);
+    groupLayout->addWidget(Information, 1);
+    groupLayout->addWidget(FilterDetails, 1);
 
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
@@ -148,6 +158,10 @@ void TfmImporter::btnImportClick() {
         FJEP->ImportToDataBase();
     } catch (...) {
         Progress->setVisible(false);
+        // The import names a value too long for the database in its first
+        // message already; that message stays first.
+        if (EValueTooLong::InChain(std::current_exception()))
+            throw;
         throw TJEPException(QStringLiteral("Import to database failed!"));
     }
 }
@@ -156,4 +170,15 @@ void TfmImporter::btnImportClick() {
 void TfmImporter::RefreshInformation() {
     Information->setPlainText(TPackageSummary::Lines(*FJEP).join(QLatin1Char('\n')) +
                               QLatin1Char('\n'));
+    RefreshFilterDetails();
+}
+
+// Each filter under its caption, "Pre-filter 1:" and so on, its statement
+// as the package holds it; an empty line between two filters.
+void TfmImporter::RefreshFilterDetails() {
+    QStringList blocks;
+    for (const TPackageSummary::TFilter& filter : TPackageSummary::Filters(*FJEP))
+        blocks << filter.Caption + QStringLiteral(":\n") + filter.Statement;
+    FilterDetails->setPlainText(blocks.join(QStringLiteral("\n\n")));
+    FilterDetails->setVisible(!blocks.isEmpty());
 }

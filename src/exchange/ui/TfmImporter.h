@@ -26,6 +26,9 @@ class TfmImporter : public QDialog {
     QPushButton* btnLoadFromFile = nullptr;
     QPushButton* btnImport = nullptr;
     QPlainTextEdit* Information = nullptr;
+    // Every filter's SQL, which the import runs as it stands; hidden when the
+    // package has none.
+    QPlainTextEdit* FilterDetails = nullptr;
     QStatusBar* StatusBar = nullptr;
     QLabel* StatusLine = nullptr;
     QProgressBar* Progress = nullptr;
@@ -36,6 +39,7 @@ class TfmImporter : public QDialog {
     void RefreshInformation();
 
   private:
+    void RefreshFilterDetails();
     void SetStatus(const QString& text);
     void ShowProgress(qint32 done, qint32 total);
     void AssignHandlers();

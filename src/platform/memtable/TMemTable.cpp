@@ -4,6 +4,7 @@
 #include "platform/memtable/TMemFilter.h"
 #include "platform/memtable/TMemSorter.h"
 #include "platform/memtable/TMemValue.h"
+#include "platform/os/TCancellation.h"
 #include "platform/sql/TQuery.h"
 
 #include <algorithm>
@@ -614,6 +615,7 @@ void TMemTable::LoadFromQuery(TQuery& query, TLoadMode mode) {
     } finish{*this};
     const int fieldCount = int(d->Defs.size());
     while (!query.Eof()) {
+        TCancellation::ThrowIfRequested();
         TRecord record(fieldCount);
         for (int c = 0; c < target.size(); ++c) {
             const int field = target.at(c);

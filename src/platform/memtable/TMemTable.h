@@ -127,6 +127,8 @@ class TMemTable : public QObject {
     // "_1", "_2", ... appended. Append mode opens the table if needed, keeps
     // its definitions and records, and copies every column into the field of
     // the same name (others are ignored; fields without a column stay null).
+    // It stops with "Interrupted." when the process is asked to stop
+    // (TCancellation).
     void LoadFromQuery(TQuery& query, TLoadMode mode);
 
     // Called for every value LoadFromQuery stores, with the field it fills,

@@ -1,20 +1,17 @@
 #include "platform/os/TIniFile.h"
 
-#include "base/EError.h"
+#include "platform/os/TRegularFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 TIniFile::TIniFile(const QString& fileName) : FFileName(fileName) {
     if (!QFileInfo::exists(fileName))
         return;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw EError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()),
-            QStringLiteral("EFOpenError"));
     QString section;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    // Read as text: carriage returns are dropped, so "\r\n" ends a line too.
+    QByteArray bytes = TRegularFile::ReadAll(fileName, kMaxFileSize);
+    bytes.replace("\r", "");
+    const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
     for (QString line : lines) {
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) ||

@@ -8,8 +8,12 @@
 // case, values taken as they stand (no quoting or list rules).
 class TIniFile {
   public:
-    // A missing file reads as empty; a file that exists and cannot be read
-    // raises EError.
+    // Settings files are a few kilobytes; anything larger is no settings file.
+    static constexpr qint64 kMaxFileSize = 1 << 20;
+
+    // A missing file reads as empty; a file that exists and cannot be read,
+    // is not a regular file (a folder, a pipe, a device) or is larger than
+    // kMaxFileSize raises EError ("EFOpenError") naming the file.
     explicit TIniFile(const QString& fileName);
 
     QString FileName() const { return FFileName; }

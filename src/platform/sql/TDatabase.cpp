@@ -4,6 +4,7 @@
 #include "platform/sql/TFbClient.h"
 #include "platform/sql/TQuery.h"
 #include "platform/sql/TTransaction.h"
+#include "platform/sql/TUtf8ThreadLocale.h"
 
 namespace {
 
@@ -49,8 +50,11 @@ TFbClient& TDatabase::Client() const {
     return *FClient;
 }
 
+// Every text of the parameter block, the file name among them, is UTF-8.
 QByteArray TDatabase::BuildDpb() const {
     QByteArray dpb(1, char(isc_dpb_version1));
+    dpb.append(char(isc_dpb_utf8_filename));
+    dpb.append(char(0));
     if (!UserName.isEmpty())
         AppendDpbText(dpb, isc_dpb_user_name, UserName);
     if (!Password.isEmpty())
@@ -70,13 +74,20 @@ void TDatabase::Open() {
         return;
     FClient = TFbClient::Load(LibraryName);
     const QByteArray dpb = BuildDpb();
-    const QByteArray name = DBName.toLocal8Bit();
+    // Linux file names are UTF-8 bytes, as Qt writes them whatever the locale.
+    const QByteArray name = DBName.toUtf8();
     ISC_STATUS_ARRAY status;
-    FClient->isc_attach_database(status, short(name.size()), name.constData(), &FHandle,
-                                 short(dpb.size()), dpb.constData());
-    if (status[0] == 1 && status[1] != 0) {
-        FHandle = 0;
+    TEngineHandle handle = 0;
+    {
+        const TUtf8ThreadLocale utf8;
+        FClient->isc_attach_database(status, short(name.size()), name.constData(), &handle,
+                                     short(dpb.size()), dpb.constData());
+    }
+    if (status[0] == 1 && status[1] != 0)
         FClient->Check(status);
+    {
+        const std::lock_guard<std::mutex> lock(FHandleLock);
+        FHandle = handle;
     }
     try {
         LoadFlagColumns();
@@ -112,10 +123,24 @@ void TDatabase::Close() {
         if (transaction->InTransaction())
             transaction->Rollback();
     ISC_STATUS_ARRAY status;
-    FClient->isc_detach_database(status, &FHandle);
-    FHandle = 0;
+    {
+        const std::lock_guard<std::mutex> lock(FHandleLock);
+        FClient->isc_detach_database(status, &FHandle);
+        FHandle = 0;
+    }
     emit AfterDisconnect();
     FClient->Check(status);
+}
+
+void TDatabase::CancelOperation() {
+    const std::lock_guard<std::mutex> lock(FHandleLock);
+    if (FHandle == 0)
+        return;
+    // "Nothing to cancel" when no statement runs: the caller looks at
+    // TCancellation between statements.
+    ISC_STATUS_ARRAY status;
+    TEngineHandle handle = FHandle;
+    FClient->fb_cancel_operation(status, &handle, fb_cancel_raise);
 }
 
 void TDatabase::RegisterQuery(TQuery* query) {

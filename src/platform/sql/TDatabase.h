@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <mutex>
 
 class TFbClient;
 class TTransaction;
@@ -52,6 +53,10 @@ class TDatabase : public QObject {
     // Rolls back active transactions, frees statements and detaches.
     void Close();
     bool Connected() const { return FHandle != 0; }
+    // Asks the engine to stop the statement running on the connection, which
+    // then fails; callable from any thread while the connection's own thread
+    // runs it.
+    void CancelOperation();
 
     // Every query of the program reads through this transaction; it sees what
     // the write transaction has committed.
@@ -80,6 +85,7 @@ class TDatabase : public QObject {
     void LoadFlagColumns();
 
     TEngineHandle FHandle = 0;
+    std::mutex FHandleLock; // attaching, detaching and cancelling from another thread
     std::shared_ptr<TFbClient> FClient;
     std::unique_ptr<TTransaction> FRead;
     std::unique_ptr<TTransaction> FWrite;

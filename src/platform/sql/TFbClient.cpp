@@ -67,6 +67,7 @@ std::shared_ptr<TFbClient> TFbClient::Load(const QString& libraryName) {
     VENDRA_RESOLVE(fb_interpret)
     VENDRA_RESOLVE(isc_sqlcode)
     VENDRA_RESOLVE(isc_sql_interprete)
+    VENDRA_RESOLVE(fb_cancel_operation)
 #undef VENDRA_RESOLVE
     loaded.insert(libraryName, client);
     return client;
@@ -88,4 +89,15 @@ QString TFbClient::ErrorText(const ISC_STATUS* status) const {
 void TFbClient::Check(const ISC_STATUS* status) const {
     if (status[0] == 1 && status[1] != 0)
         throw EError(ErrorText(status), kDatabaseError);
+}
+
+bool TFbClient::Reports(const ISC_STATUS* status, ISC_STATUS code) {
+    // Clusters of an argument type and its value; a string with an explicit
+    // length takes one more word.
+    for (const ISC_STATUS* item = status; *item != isc_arg_end;) {
+        if (item[0] == isc_arg_gds && item[1] == code)
+            return true;
+        item += item[0] == isc_arg_cstring ? 3 : 2;
+    }
+    return false;
 }

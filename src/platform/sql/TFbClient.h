@@ -25,6 +25,9 @@ class TFbClient {
     // Raises EError "EDatabaseError" with the engine's message when the
     // status vector holds an error.
     void Check(const ISC_STATUS* status) const;
+    // True when the status vector names the error code among its errors
+    // (the first is the general one, those after it say more).
+    static bool Reports(const ISC_STATUS* status, ISC_STATUS code);
 
 #define VENDRA_FB_FUNCTION(name) decltype(&::name) name = nullptr;
     VENDRA_FB_FUNCTION(isc_attach_database)
@@ -48,6 +51,7 @@ class TFbClient {
     VENDRA_FB_FUNCTION(fb_interpret)
     VENDRA_FB_FUNCTION(isc_sqlcode)
     VENDRA_FB_FUNCTION(isc_sql_interprete)
+    VENDRA_FB_FUNCTION(fb_cancel_operation)
 #undef VENDRA_FB_FUNCTION
 
   private:

@@ -1,6 +1,8 @@
 #include "platform/sql/TQuery.h"
 
 #include "base/EError.h"
+#include "platform/os/TCancellation.h"
+#include "platform/sql/EValueTooLong.h"
 #include "platform/sql/TDatabase.h"
 #include "platform/sql/TFbClient.h"
 #include "platform/sql/TTransaction.h"
@@ -86,6 +88,7 @@ struct TQuery::Buffers {
     QVector<QByteArray> InData;
     QVector<short> InNull;
     QVector<short> InDescribedType; // type the engine described, before coercion
+    QVector<int> InDescribedChars;  // characters a text parameter takes; 0 for others
     ~Buffers() {
         ::free(Out);
         ::free(In);
@@ -172,9 +175,37 @@ void TQuery::ClearParams() {
     FParamValues.fill(QVariant());
 }
 
+// A text longer than the engine takes fails as EValueTooLong; a statement the
+// engine stopped because the program is being interrupted fails as the
+// interruption, with the engine's message as its cause.
 void TQuery::Fail(const ISC_STATUS* status) const {
-    FDatabase.Client().Check(status);
+    TFbClient& client = FDatabase.Client();
+    if (TFbClient::Reports(status, isc_string_truncation))
+        throw TooLong(client.ErrorText(status));
+    try {
+        client.Check(status);
+    } catch (...) {
+        if (TFbClient::Reports(status, isc_cancelled))
+            TCancellation::ThrowIfRequested();
+        throw;
+    }
     throw EError(QStringLiteral("Unknown database error"), kDatabaseError);
+}
+
+// Names the first text parameter whose value has more characters than the
+// engine described for it.
+EValueTooLong TQuery::TooLong(const QString& engineText) const {
+    const int count = FBuffers && FBuffers->In ? FBuffers->In->sqld : 0;
+    for (int i = 0; i < count; ++i) {
+        const int limit = FBuffers->InDescribedChars.at(i);
+        const QVariant& value = FParamValues.at(FParamSlots.at(i));
+        if (limit <= 0 || value.typeId() != QMetaType::QString)
+            continue;
+        const QString text = value.toString();
+        if (text.toUcs4().size() > limit)
+            return EValueTooLong(engineText, FParamNames.at(FParamSlots.at(i)), text, limit);
+    }
+    return EValueTooLong(engineText, QString(), QString(), 0);
 }
 
 void TQuery::EnsureTransaction() {
@@ -326,8 +357,16 @@ void TQuery::DescribeInput() {
     FBuffers->InData.resize(count);
     FBuffers->InNull.resize(count);
     FBuffers->InDescribedType.resize(count);
-    for (int i = 0; i < count; ++i)
-        FBuffers->InDescribedType[i] = short(FBuffers->In->sqlvar[i].sqltype & ~1);
+    FBuffers->InDescribedChars.resize(count);
+    for (int i = 0; i < count; ++i) {
+        const XSQLVAR& var = FBuffers->In->sqlvar[i];
+        const short type = short(var.sqltype & ~1);
+        FBuffers->InDescribedType[i] = type;
+        // The low byte of a text's subtype is its character set.
+        const bool isText = type == SQL_TEXT || type == SQL_VARYING;
+        FBuffers->InDescribedChars[i] =
+            isText ? var.sqllen / BytesPerChar(var.sqlsubtype & 0xFF) : 0;
+    }
 }
 
 // Puts each parameter value into the form of the type the engine described,

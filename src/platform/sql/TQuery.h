@@ -12,6 +12,7 @@
 #include <QVector>
 #include <memory>
 
+class EValueTooLong;
 class TDatabase;
 class TTransaction;
 
@@ -81,6 +82,7 @@ class TQuery {
     QString ReadBlobText(GDS_QUAD_t id) const;
     GDS_QUAD_t WriteBlobText(const QByteArray& bytes);
     [[noreturn]] void Fail(const TEngineStatus* status) const;
+    EValueTooLong TooLong(const QString& engineText) const;
 
     TDatabase& FDatabase;
     TTransaction& FTransaction;

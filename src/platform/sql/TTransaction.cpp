@@ -1,6 +1,7 @@
 #include "platform/sql/TTransaction.h"
 
 #include "base/EError.h"
+#include "platform/os/TCancellation.h"
 #include "platform/sql/TDatabase.h"
 #include "platform/sql/TFbClient.h"
 
@@ -74,6 +75,9 @@ void TTransaction::StartTransaction() {
 void TTransaction::Commit() {
     if (!InTransaction())
         return;
+    // An interrupted process commits nothing more: the failure makes the
+    // caller roll back, so that no operation is left half written.
+    TCancellation::ThrowIfRequested();
     ISC_STATUS_ARRAY status;
     FDatabase.Client().isc_commit_transaction(status, &FHandle);
     FDatabase.Client().Check(status);

@@ -17,6 +17,8 @@ class TTransaction {
     TTransaction& operator=(const TTransaction&) = delete;
 
     void StartTransaction();
+    // Raises "Interrupted." instead, the transaction still open, once the
+    // process was asked to stop (TCancellation).
     void Commit();
     void Rollback();
     // Starts the transaction, runs work and commits once; any failure rolls

@@ -341,10 +341,12 @@ void TDataGrid::FitColumns(int pinnedItem) {
         parts.append(
             {section, double(width), min, max, fixed, double(std::clamp(width, min, max))});
     }
-    int available = viewport()->width();
+    // Kept as a real number: fixed widths near the int range would overflow
+    // a sum of ints.
+    double available = viewport()->width();
     for (const TPart& part : std::as_const(parts))
         if (part.Fixed)
-            available -= int(part.Size);
+            available -= part.Size;
     // Share out what is left in proportion; a column that a bound stops is
     // fixed at the bound and the rest share again.
     for (bool again = FAutoFitColWidths; again;) {
@@ -357,11 +359,11 @@ void TDataGrid::FitColumns(int pinnedItem) {
         for (TPart& part : parts) {
             if (part.Fixed)
                 continue;
-            part.Size = std::max(available, 0) * part.Weight / weight;
+            part.Size = std::max(available, 0.0) * part.Weight / weight;
             if (part.Size < part.Min || part.Size > part.Max) {
                 part.Size = part.Size < part.Min ? part.Min : part.Max;
                 part.Fixed = true;
-                available -= int(part.Size);
+                available -= part.Size;
                 again = true;
                 break;
             }
