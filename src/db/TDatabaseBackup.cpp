@@ -4,10 +4,10 @@
 #include "base/TException.h"
 #include "platform/os/TAtomicFile.h"
 #include "platform/os/TBusyIndicator.h"
+#include "platform/os/TDatabaseFile.h"
 #include "platform/os/TProgramFolder.h"
 #include "platform/os/TRegularFile.h"
 #include "platform/sql/TDatabase.h"
-#include "platform/sql/TDatabaseFile.h"
 #include "platform/sql/TQuery.h"
 
 #include <QDir>

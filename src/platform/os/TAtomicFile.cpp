@@ -2,7 +2,7 @@
 
 #include "base/EError.h"
 #include "base/TException.h"
-#include "platform/sql/TDatabaseFile.h"
+#include "platform/os/TDatabaseFile.h"
 
 #include <QBuffer>
 #include <QDir>

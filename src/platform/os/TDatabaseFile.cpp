@@ -1,4 +1,4 @@
-#include "platform/sql/TDatabaseFile.h"
+#include "platform/os/TDatabaseFile.h"
 
 #include <QFile>
 #include <QFileInfo>
