@@ -3,6 +3,7 @@
 // the chain of messages on standard error, outermost first).
 
 #include "TCliRun.h"
+#include "TDatabaseProbe.h"
 #include "TTestDatabase.h"
 #include "TTestFiles.h"
 #include "TTestRegistry.h"
@@ -21,21 +22,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-bool OpensAsDatabase(const QString& fileName) {
-    TDatabase db;
-    db.DBName = fileName;
-    db.RoleName = QStringLiteral("SYSDBA");
-    db.Password = QStringLiteral("quillfern");
-    try {
-        db.Open();
-    } catch (...) {
-        return false;
-    }
-    const bool connected = db.Connected();
-    db.Close();
-    return connected;
-}
 
 // Where a command runs: a program folder with a database.ini, a real
 // database file, and a folder for backups and chosen copies. Placeholders

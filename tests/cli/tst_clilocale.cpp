@@ -5,6 +5,7 @@
 
 #include "TCliProcess.h"
 #include "TCollectionDbFixture.h"
+#include "TDatabaseProbe.h"
 #include "TTestFiles.h"
 #include "TTestRegistry.h"
 
@@ -16,20 +17,6 @@
 #include <QTest>
 
 namespace {
-
-bool OpensAsDatabase(const QString& fileName) {
-    TDatabase db;
-    db.DBName = fileName;
-    db.RoleName = QStringLiteral("SYSDBA");
-    db.Password = QStringLiteral("quillfern");
-    try {
-        db.Open();
-    } catch (...) {
-        return false;
-    }
-    db.Close();
-    return true;
-}
 
 // A program folder "Программа" holding a copy of the companion (its program
 // folder is where its executable lies) and a ship's folder "Судно" holding
