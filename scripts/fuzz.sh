@@ -2,9 +2,10 @@
 # Builds the libFuzzer targets of fuzz/ with clang into build-fuzz/ (the core
 # library, the three targets and the package generator, nothing else) and
 # runs each for a bounded time on a small corpus: a package the generator
-# writes, its table parts, and the collection files of the tests. Exits 1
-# when a target finds a crash, a leak, undefined behaviour, a hang or an
-# allocation beyond the limits; the input is kept in build-fuzz/artifacts/.
+# writes, its table parts, the collection files of the tests and the inputs
+# kept in fuzz/findings. Exits 1 when a target finds a crash, a leak,
+# undefined behaviour, a hang or an allocation beyond the limits; the input is
+# kept in build-fuzz/artifacts/.
 #   FUZZ_SECONDS  time per target (default 20)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -55,6 +56,12 @@ for n in range(count):
     at += 4 + size
 PY
 cp tests/data/collection/*.xml "$corpus/fuzz_collection/"
+# Inputs that once failed stay in the corpus, so a target keeps running them.
+for finding in fuzz/findings/*; do
+    [ -f "$finding" ] || continue
+    target=${finding##*/}
+    cp "$finding" "$corpus/${target%%-*}/"
+done
 
 failed=()
 for target in "${targets[@]}"; do
