@@ -10,6 +10,8 @@ packages=(
   fonts-dejavu-core xvfb xauth
   # the export tests read the written files back with these
   python3 python3-xlrd unrtf poppler-utils
+  # setpriv: the companion's tests run it as a user without privileges
+  util-linux
 )
 missing=()
 for p in "${packages[@]}"; do

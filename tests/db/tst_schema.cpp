@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QSet>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -224,12 +225,163 @@ template <typename Body> void Guard(Body&& body) {
     }
 }
 
+// A connection to the file under a user name of its own, with the program's
+// other defaults: the embedded engine takes the name as given, as it takes
+// the name of whoever runs the program.
+std::unique_ptr<TDatabase> ConnectAs(const QString& fileName, const QString& userName) {
+    auto database = std::make_unique<TDatabase>();
+    database->DBName = fileName;
+    database->UserName = userName;
+    database->RoleName = QStringLiteral("SYSDBA");
+    database->Password = QStringLiteral("quillfern");
+    database->Open();
+    return database;
+}
+
+// The objects of the schema of one kind that PUBLIC lacks a right on.
+QStringList ClosedToPublic(TDatabase& database, const QString& objects, const QString& right) {
+    return Column(Select(database,
+                         QStringLiteral("SELECT TRIM(O.NAME) AS NAME FROM (%1) O "
+                                        "WHERE NOT EXISTS (SELECT 1 FROM RDB$USER_PRIVILEGES P "
+                                        "WHERE P.RDB$USER = 'PUBLIC' AND P.RDB$RELATION_NAME = "
+                                        "O.NAME AND P.RDB$PRIVILEGE = :RIGHT) ORDER BY 1")
+                             .arg(objects),
+                         {{"RIGHT", right}}),
+                  QStringLiteral("NAME"));
+}
+
 } // namespace
 
 class TSchemaTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // Every table, procedure, sequence and exception of the schema, those
+    // added later included, is open to every user: the engine attaches as
+    // whoever runs the program.
+    void everyObjectIsOpenToPublic_data() {
+        QTest::addColumn<QString>("objects");
+        QTest::addColumn<QString>("right");
+        const QString tables = QStringLiteral("SELECT RDB$RELATION_NAME AS NAME FROM RDB$RELATIONS "
+                                              "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
+        QTest::newRow("tables: select") << tables << "S";
+        QTest::newRow("tables: insert") << tables << "I";
+        QTest::newRow("tables: update") << tables << "U";
+        QTest::newRow("tables: delete") << tables << "D";
+        QTest::newRow("procedures: execute")
+            << "SELECT RDB$PROCEDURE_NAME AS NAME FROM RDB$PROCEDURES WHERE "
+               "COALESCE(RDB$SYSTEM_FLAG, 0) = 0"
+            << "X";
+        QTest::newRow("sequences: usage") << "SELECT RDB$GENERATOR_NAME AS NAME FROM "
+                                             "RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"
+                                          << "G";
+        QTest::newRow("exceptions: usage")
+            << "SELECT RDB$EXCEPTION_NAME AS NAME FROM RDB$EXCEPTIONS WHERE "
+               "COALESCE(RDB$SYSTEM_FLAG, 0) = 0"
+            << "G";
+    }
+    void everyObjectIsOpenToPublic() {
+        Guard([&] {
+            QFETCH(QString, objects);
+            QFETCH(QString, right);
+            TTestDatabase test;
+            TDatabase& database = test.Database();
+            QVERIFY(Count(database, QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(objects)) > 0);
+            QCOMPARE(ClosedToPublic(database, objects, right), QStringList());
+        });
+    }
+
+    // The program's statements under a user name that owns nothing in the
+    // database, on the seeded catalogue that user wrote. A refusal is the
+    // schema's own one, not a missing right.
+    void statementsRunUnderAnyUserName_data() {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<TParams>("params");
+        QTest::addColumn<QString>("refusal"); // empty: the statement succeeds
+        for (const char* table : {"ADMIRALTIES", "FOLIOS", "CHARTS", "EDITIONS", "ISSUES", "NOTES",
+                                  "NOTE_REFS", "COLLECTIONS", "COLLECTION_REFS"}) {
+            QTest::newRow(qPrintable(QStringLiteral("select and update %1").arg(table)))
+                << QStringLiteral("UPDATE %1 SET ID = ID WHERE ID IN (SELECT ID FROM %1)")
+                       .arg(table)
+                << TParams() << QString();
+            QTest::newRow(qPrintable(QStringLiteral("delete from %1").arg(table)))
+                << QStringLiteral("DELETE FROM %1 WHERE ID = 'K1-C1-UK'").arg(table) << TParams()
+                << QString();
+        }
+        QTest::newRow("package upsert into ISSUES")
+            << UpsertStatement(QStringLiteral("ISSUES"), PackageFields(QStringLiteral("ISSUES")))
+            << TParams{{"ID", "I1"},          {"NUMBER", 5},  {"YEAR", 2016},
+                       {"ADMIRALTY", "UK-A"}, {"VISIBLE", 1}, {"UPDNUM", 1}}
+            << QString();
+        QTest::newRow("package upsert into NOTES")
+            << UpsertStatement(QStringLiteral("NOTES"), PackageFields(QStringLiteral("NOTES")))
+            << TParams{{"ID", "N1"},
+                       {"NUMBER", "12"},
+                       {"ISSUE", "I1"},
+                       {"CANCELED", QVariant()},
+                       {"UPDNUM", 1}}
+            << QString();
+        QTest::newRow("package upsert into NOTE_REFS")
+            << UpsertStatement(QStringLiteral("NOTE_REFS"),
+                               PackageFields(QStringLiteral("NOTE_REFS")))
+            << TParams{{"ID", "R1"}, {"NOTE", "N1"}, {"CHART", "C1-UK"}} << QString();
+        QTest::newRow("edition without ID")
+            << kInsertEdition << TParams{{"ID", "C1-UK"}, {"PUBLISHED", QDate(2016, 1, 4)}}
+            << QString();
+        QTest::newRow("collection without ID")
+            << kInsertCollection << TParams{{"CAPTION", "New"}, {"DESCRIPTION", "made here"}}
+            << QString();
+        QTest::newRow("GET_IDENTIFIER") << kGetIdentifier << TParams() << QString();
+        QTest::newRow("CLEAR_COLLECTION")
+            << kClearCollection << TParams{{"COLLECTION_ID", "K1"}, {"ADMIRALTY_ID", "UK-A"}}
+            << QString();
+        QTest::newRow("ADD_CHART_TO_COLL") << kAddChartToColl
+                                           << TParams{{"REF_ID", "K1-C1-UK"},
+                                                      {"COLLECTION_ID", "K1"},
+                                                      {"CHART_ID", "C1-UK"},
+                                                      {"EDITION_ID", "E1"},
+                                                      {"CORRECTED_TO", "N1"}}
+                                           << QString();
+        QTest::newRow("IMPORT_CHART_TO_COLLECTION")
+            << kImportChart
+            << TParams{{"ID", "X-FILE"},   {"CAPTION", "From file"}, {"DESCRIPTION", QVariant()},
+                       {"CHART", "C7-UK"}, {"EDITION", ""},          {"CORRECTED_TO", ""}}
+            << QString();
+        QTest::newRow("IMPORT_CHART_TO_COLLECTION, empty collection identifier")
+            << kImportChart
+            << TParams{{"ID", ""},         {"CAPTION", "Nameless"}, {"DESCRIPTION", QVariant()},
+                       {"CHART", "C1-UK"}, {"EDITION", ""},         {"CORRECTED_TO", ""}}
+            << "E_EMPTY_COLLECTION_ID";
+        QTest::newRow("REFRESH_INDEX_STATISTICS")
+            << QStringLiteral("EXECUTE PROCEDURE REFRESH_INDEX_STATISTICS;") << TParams()
+            << QString();
+    }
+    void statementsRunUnderAnyUserName() {
+        Guard([&] {
+            QFETCH(QString, statement);
+            QFETCH(TParams, params);
+            QFETCH(QString, refusal);
+            TTestDatabase test;
+            test.Database().Close();
+            const auto database = ConnectAs(test.FileName(), QStringLiteral("MATE"));
+            QCOMPARE(
+                Column(Select(*database,
+                              QStringLiteral("SELECT TRIM(CURRENT_USER) AS U FROM RDB$DATABASE")),
+                       QStringLiteral("U")),
+                QStringList{"MATE"});
+            Seed(*database);
+            TWrite write(*database);
+            try {
+                write.Exec(statement, params);
+                write.Commit();
+                QVERIFY2(refusal.isEmpty(), "the statement was not refused");
+            } catch (const EError& error) {
+                QVERIFY2(!refusal.isEmpty() && error.Message().contains(refusal),
+                         qPrintable(error.Message()));
+            }
+        });
+    }
+
     void getIdentifierGivesDistinctUnusedIds_data() {
         QTest::addColumn<int>("calls");
         QTest::addColumn<bool>("insertBetween");

@@ -1,6 +1,7 @@
 #include "TTestDatabase.h"
 
 #include "platform/sql/TDatabase.h"
+#include "platform/sql/TEngineLockFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,9 @@ QString BuildTemplate() {
     const QString script = QStringLiteral("CREATE DATABASE '%1' DEFAULT CHARACTER SET UTF8;\n"
                                           "INPUT '%2';\nCOMMIT;\n")
                                .arg(file, QStringLiteral(VENDRA_SCHEMA_FILE));
+    // isql-fb runs the engine in its own process, with the lock folder the
+    // program would use.
+    TEngineLockFolder::UseUserFolder();
     QProcess isql;
     isql.start(QStringLiteral(VENDRA_ISQL), {QStringLiteral("-q"), QStringLiteral("-b")});
     isql.write(script.toUtf8());

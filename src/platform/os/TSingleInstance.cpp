@@ -1,14 +1,14 @@
 #include "platform/os/TSingleInstance.h"
 
-#include <QDir>
+#include "platform/os/TRuntimeFolder.h"
+
 #include <QFile>
-#include <QStandardPaths>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 TSingleInstance::TSingleInstance(const QString& name, const QString& folder)
-    : FFileName(QDir(folder).filePath(name)) {}
+    : FFileName(TRuntimeFolder::UserFileName(name, folder)) {}
 
 TSingleInstance::~TSingleInstance() {
     if (FHandle >= 0)
@@ -16,15 +16,14 @@ TSingleInstance::~TSingleInstance() {
 }
 
 QString TSingleInstance::DefaultFolder() {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return runtime.isEmpty() ? QDir::tempPath() : runtime;
+    return TRuntimeFolder::Path();
 }
 
 bool TSingleInstance::Acquire() {
     if (FHandle >= 0)
         return true;
     const int handle =
-        ::open(QFile::encodeName(FFileName).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        ::open(QFile::encodeName(FFileName).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (handle < 0)
         return false;
     if (::flock(handle, LOCK_EX | LOCK_NB) != 0) {

@@ -1,6 +1,7 @@
 #include "platform/sql/TFbClient.h"
 
 #include "base/EError.h"
+#include "platform/sql/TEngineLockFolder.h"
 
 #include <QHash>
 #include <dlfcn.h>
@@ -28,6 +29,8 @@ std::shared_ptr<TFbClient> TFbClient::Load(const QString& libraryName) {
     if (auto found = loaded.value(libraryName))
         return found;
 
+    // The lock folder is named before the engine starts in this process.
+    TEngineLockFolder::UseUserFolder();
     void* handle = ::dlopen(libraryName.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
         throw EError(QStringLiteral("Firebird client library [%1] could not be loaded: %2")
