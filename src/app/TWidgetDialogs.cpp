@@ -5,8 +5,17 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
+#include <utility>
 
 namespace {
+
+// The buttons in the order the box shows them.
+const std::pair<TMsgDlgBtn, QMessageBox::StandardButton> kButtons[] = {
+    {mbYes, QMessageBox::Yes},
+    {mbNo, QMessageBox::No},
+    {mbOK, QMessageBox::Ok},
+    {mbCancel, QMessageBox::Cancel}};
 
 // "Firebird database *.fbk|*.fbk" becomes "Firebird database *.fbk (*.fbk)".
 QString QtFilter(const QString& filter) {
@@ -53,17 +62,16 @@ QString TitleOf(TMsgDlgType type) {
 } // namespace
 
 int TWidgetDialogs::MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
-                               const QString& caption) {
+                               const QString& caption, TMsgDlgBtn defaultButton) {
     QMessageBox box(IconOf(type), caption.isEmpty() ? TitleOf(type) : caption, text,
                     QMessageBox::NoButton, QApplication::activeWindow());
-    if (buttons & mbYes)
-        box.addButton(QMessageBox::Yes);
-    if (buttons & mbNo)
-        box.addButton(QMessageBox::No);
-    if (buttons & mbOK)
-        box.addButton(QMessageBox::Ok);
-    if (buttons & mbCancel)
-        box.addButton(QMessageBox::Cancel);
+    const TMsgDlgBtn enterButton = DefaultButtonOf(buttons, defaultButton);
+    for (const auto& [button, standard] : kButtons)
+        if (buttons & button) {
+            QPushButton* added = box.addButton(standard);
+            if (button == enterButton)
+                box.setDefaultButton(added);
+        }
     switch (box.exec()) {
     case QMessageBox::Yes:
         return mrYes;
@@ -78,8 +86,7 @@ int TWidgetDialogs::MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgBut
 
 QString TWidgetDialogs::SaveFileName(const QString& title, const QString& folder,
                                      const QString& fileName, const QString& filter) {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title,
-                                        QDir(folder).filePath(fileName), QtFilter(filter));
+    return SaveFile(title, folder, fileName, filter).FileName;
 }
 
 QString TWidgetDialogs::OpenFileName(const QString& title, const QString& folder,
@@ -88,14 +95,23 @@ QString TWidgetDialogs::OpenFileName(const QString& title, const QString& folder
                                         QtFilter(filter));
 }
 
+// The toolkit's own save dialog, not the desktop's: its question before
+// replacing an existing file has No as its default answer, so Enter there
+// keeps the file.
 TDialogs::TSaveChoice TWidgetDialogs::SaveFile(const QString& title, const QString& folder,
                                                const QString& fileName, const QString& filter) {
     const QString filters = QtFilter(filter);
-    QString selected;
+    QFileDialog dialog(QApplication::activeWindow(), title, QDir(folder).filePath(fileName),
+                       filters);
+    dialog.setObjectName(QStringLiteral("SaveDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     TSaveChoice choice;
-    choice.FileName = QFileDialog::getSaveFileName(
-        QApplication::activeWindow(), title, QDir(folder).filePath(fileName), filters, &selected);
-    choice.FilterIndex = int(filters.split(QStringLiteral(";;")).indexOf(selected)) + 1;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return choice;
+    choice.FileName = dialog.selectedFiles().constFirst();
+    choice.FilterIndex =
+        int(filters.split(QStringLiteral(";;")).indexOf(dialog.selectedNameFilter())) + 1;
     if (choice.FilterIndex < 1)
         choice.FilterIndex = 1;
     return choice;

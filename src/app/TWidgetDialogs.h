@@ -6,7 +6,7 @@
 class TWidgetDialogs : public TDialogs {
   public:
     int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
-                   const QString& caption) override;
+                   const QString& caption, TMsgDlgBtn defaultButton) override;
     TSaveChoice SaveFile(const QString& title, const QString& folder, const QString& fileName,
                          const QString& filter) override;
     QString SaveFileName(const QString& title, const QString& folder, const QString& fileName,

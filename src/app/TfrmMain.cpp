@@ -3,6 +3,7 @@
 #include "app/TAboutBox.h"
 #include "app/TAdmiraltyMenuItem.h"
 #include "app/TLayoutStore.h"
+#include "app/TMainWindowKeys.h"
 #include "collection/TCollection.h"
 #include "collection/ui/TCollectionCommands.h"
 #include "db/ui/TConnectionCommands.h"
@@ -50,6 +51,7 @@ TfrmMain::TfrmMain(const QString& programFolder, QWidget* parent)
     FOrderBy = TOrderBy::obChart;
     SetDefaultPeriod();
     UpdateView();
+    TMainWindowKeys::Assign(*this);
     FFileWrapper->SetFilename(FProgramFolder + QStringLiteral("error.log"));
 }
 

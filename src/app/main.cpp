@@ -15,8 +15,8 @@ int main(int argc, char** argv) {
 
     TSingleInstance instance(QStringLiteral("Ostrel.Palvor.Execution"));
     if (!TSingleInstance::DebuggerAttached() && !instance.Acquire()) {
-        dialogs.MessageDlg(QStringLiteral("A copy of the program is already running!"),
-                           TMsgDlgType::mtCustom, mbOK, app.applicationName());
+        TDialogs::Current().MessageDlg(QStringLiteral("A copy of the program is already running!"),
+                                       TMsgDlgType::mtCustom, mbOK, app.applicationName());
         return 0;
     }
     try {
@@ -26,8 +26,8 @@ int main(int argc, char** argv) {
     } catch (...) {
         // Failures while the window is built (the settings) do not reach its
         // logger: the program shows the message and does not start.
-        dialogs.MessageDlg(TExceptionInfo(std::current_exception()).Message(), TMsgDlgType::mtError,
-                           mbOK, QString());
+        TDialogs::Current().MessageDlg(TExceptionInfo(std::current_exception()).Message(),
+                                       TMsgDlgType::mtError, mbOK, QString());
         return 1;
     }
 }

@@ -448,6 +448,7 @@ class TCollectionCommandsTest : public QObject {
                      QStringLiteral("Please, confim collection deleting..."));
             QCOMPARE(dialogs.Messages.first().Type, TMsgDlgType::mtConfirmation);
             QCOMPARE(dialogs.Messages.first().Buttons, TMsgDlgButtons(mbYes | mbNo));
+            QCOMPARE(dialogs.Messages.first().DefaultButton, mbNo); // a stray Enter keeps it
         } else {
             QCOMPARE(dialogs.Messages.size(), 0);
         }

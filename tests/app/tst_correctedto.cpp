@@ -291,6 +291,7 @@ class TCorrectedToWindowTest : public QObject {
                  QStringLiteral("There are 2 charts will be corrected. Confirm?"));
         QCOMPARE(dialogs.Messages.first().Type, TMsgDlgType::mtConfirmation);
         QCOMPARE(dialogs.Messages.first().Buttons, TMsgDlgButtons(mbOK | mbCancel));
+        QCOMPARE(dialogs.Messages.first().DefaultButton, mbCancel); // a stray Enter changes nothing
         QCOMPARE(QStringList(
                      {CorrectedTo(*w, "C400"), CorrectedTo(*w, "C500"), CorrectedTo(*w, "C600")}),
                  stored);

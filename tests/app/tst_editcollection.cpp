@@ -21,6 +21,7 @@
 #include "widgets/grid/TDataGrid.h"
 #include "widgets/grid/TGridSearchPanel.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -375,6 +376,194 @@ class TEditCollectionTest : public QObject {
         QVERIFY(Stored(db, "A").contains("C100|<null>|N2"));
         // The drop-downs outlive the editor and keep the last chart.
         QCOMPARE(editions->Chart(), QStringLiteral("C100"));
+    }
+
+    // Enter in a title filter box, a search box or either grid saves
+    // nothing and leaves the window open, so that Close still drops the
+    // change; Enter on the focused Save button saves.
+    void enterNeverSavesByAccident_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("saved");
+        for (const char* target : {"catalogue filter", "collection filter", "catalogue grid",
+                                   "collection grid", "catalogue search", "collection search"})
+            QTest::newRow(target) << QString::fromLatin1(target) << false;
+        QTest::newRow("Save button") << QStringLiteral("Save button") << true;
+    }
+    void enterNeverSavesByAccident() {
+        QFETCH(QString, target);
+        QFETCH(bool, saved);
+        TJournalWindowFixture fixture;
+        SeedCharts(fixture);
+        auto w = ConnectedOnGB(fixture);
+        TDatabase& db = w->Database();
+        const QStringList before = Stored(db, "A");
+        QStringList afterEnter;
+        TModalScript script(
+            {Choose(0), OnEditor([&](TfmEditCollection& editor) {
+                 ClickRow(editor.dbgCatalog, QStringLiteral("C300"));
+                 editor.IncludeBtn->click();
+                 const QHash<QString, QWidget*> targets = {
+                     {"catalogue filter", editor.CatalogFilters->Box(QStringLiteral("CHART_NO"))},
+                     {"collection filter", editor.OnBoardFilters->Box(QStringLiteral("FOLIO_NO"))},
+                     {"catalogue grid", editor.dbgCatalog},
+                     {"collection grid", editor.gOnBoard},
+                     {"catalogue search", editor.dbgCatalog->SearchPanel()->Edit()},
+                     {"collection search", editor.gOnBoard->SearchPanel()->Edit()},
+                     {"Save button", editor.btnSave}};
+                 QWidget* widget = targets.value(target);
+                 QVERIFY(widget);
+                 widget->setFocus();
+                 QWidget* receiver = editor.focusWidget();
+                 QVERIFY(receiver == widget || widget->isAncestorOf(receiver));
+                 QTest::keyClick(receiver, Qt::Key_Return);
+                 QTest::keyClick(receiver, Qt::Key_Enter);
+                 QVERIFY(editor.isVisible());
+                 afterEnter = Stored(db, "A");
+                 editor.btnClose->click();
+             })});
+        Commands<TCollectionCommands>(*w).mmEditCollectionClick();
+        QCOMPARE(script.Unexpected, QStringList());
+        QStringList withC300 = before;
+        withC300 << QStringLiteral("C300|<null>|<null>");
+        withC300.sort();
+        QCOMPARE(afterEnter, saved ? withC300 : before);
+        QCOMPARE(Stored(db, "A"), saved ? withC300 : before);
+    }
+
+    // Tab leaves each grid for the next control: from the catalogue to ">"
+    // and "<", from the collection's grid to Save; Shift+Tab goes back.
+    void tabReachesTheMoveButtons() {
+        TJournalWindowFixture fixture;
+        SeedCharts(fixture);
+        auto w = ConnectedOnGB(fixture);
+        QStringList path;
+        TModalScript script({Choose(0), OnEditor([&](TfmEditCollection& editor) {
+                                 QApplication::setActiveWindow(&editor);
+                                 QVERIFY(QTest::qWaitForWindowActive(&editor));
+                                 const auto press = [&](Qt::KeyboardModifiers modifiers) {
+                                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                                                     modifiers);
+                                     path << QApplication::focusWidget()->objectName();
+                                 };
+                                 editor.dbgCatalog->setFocus();
+                                 QCOMPARE(QApplication::focusWidget(), editor.dbgCatalog);
+                                 press(Qt::NoModifier);
+                                 press(Qt::NoModifier);
+                                 press(Qt::ShiftModifier);
+                                 press(Qt::ShiftModifier);
+                                 editor.gOnBoard->setFocus();
+                                 press(Qt::NoModifier);
+                                 press(Qt::NoModifier);
+                                 editor.btnClose->click();
+                             })});
+        Commands<TCollectionCommands>(*w).mmEditCollectionClick();
+        QCOMPARE(script.Unexpected, QStringList());
+        QCOMPARE(path, QStringList({"IncludeBtn", "RemoveBtn", "IncludeBtn", "dbgCatalog",
+                                    "btnSave", "btnClose"}));
+    }
+
+    // Ctrl+Right includes the catalogue's current chart, Ctrl+Left removes
+    // the collection's current one, wherever the focus is in the window.
+    void includeAndRemoveKeys() {
+        TJournalWindowFixture fixture;
+        SeedCharts(fixture);
+        auto w = ConnectedOnGB(fixture);
+        QStringList steps;
+        TModalScript script(
+            {Choose(0), OnEditor([&](TfmEditCollection& editor) {
+                 QApplication::setActiveWindow(&editor);
+                 QVERIFY(QTest::qWaitForWindowActive(&editor));
+                 const auto shown = [&] {
+                     QStringList charts = Shown(editor.gOnBoard, {QStringLiteral("CHART_NO")});
+                     charts.sort();
+                     return charts.join(QLatin1Char(','));
+                 };
+                 ClickRow(editor.dbgCatalog, QStringLiteral("C300"));
+                 editor.dbgCatalog->setFocus();
+                 QTest::keyClick(editor.dbgCatalog, Qt::Key_Right, Qt::ControlModifier);
+                 steps << shown();
+                 ClickRow(editor.gOnBoard, QStringLiteral("C400"));
+                 editor.gOnBoard->setFocus();
+                 QTest::keyClick(editor.gOnBoard, Qt::Key_Left, Qt::ControlModifier);
+                 steps << shown();
+                 editor.btnClose->click();
+             })});
+        Commands<TCollectionCommands>(*w).mmEditCollectionClick();
+        QCOMPARE(script.Unexpected, QStringList());
+        QCOMPARE(steps, QStringList({"100,20,300,400", "100,20,300"}));
+    }
+
+    // F4 or Alt+Down in a "Published" or "Corrected to" cell opens its
+    // drop-down; there Enter chooses the current entry and Escape closes
+    // without a choice. Elsewhere the keys open nothing.
+    void dropDownsByKeyboard() {
+        TJournalWindowFixture fixture;
+        SeedCharts(fixture);
+        auto w = ConnectedOnGB(fixture);
+        auto* editions = w->findChild<TddfSelectEdition*>();
+        auto* notes = w->findChild<TddfSelectNote*>();
+        QVERIFY(editions && notes);
+        QStringList steps;
+        TModalScript script(
+            {Choose(0), OnEditor([&](TfmEditCollection& editor) {
+                 QApplication::setActiveWindow(&editor);
+                 QVERIFY(QTest::qWaitForWindowActive(&editor));
+                 TDataGrid* grid = editor.gOnBoard;
+                 const TMemTable& onBoard = editor.Data().OnBoard();
+                 const auto row = [&] {
+                     return Shown(grid, kOnBoard).at(grid->RowOf(onBoard.RecNo()));
+                 };
+                 const auto inCell = [&](const QString& field) {
+                     ClickRow(grid, QStringLiteral("C100"));
+                     grid->setCurrentIndex(grid->model()->index(grid->currentIndex().row(),
+                                                                onBoard.FieldIndex(field)));
+                     grid->setFocus();
+                 };
+                 inCell(QStringLiteral("CHART_NO"));
+                 QTest::keyClick(grid, Qt::Key_F4);
+                 QVERIFY(!editions->isVisible() && !notes->isVisible());
+
+                 inCell(QStringLiteral("PUBLISHED"));
+                 QTest::keyClick(grid, Qt::Key_F4);
+                 QTRY_VERIFY(editions->isVisible());
+                 QCOMPARE(Items(editions->List), QStringList({Day(2019, 1, 1), Day(2015, 6, 3)}));
+                 QTest::keyClick(editions->List, Qt::Key_Escape);
+                 QTRY_VERIFY(!editions->isVisible());
+                 QVERIFY(!editions->Accepted());
+                 steps << row();
+
+                 inCell(QStringLiteral("PUBLISHED"));
+                 QTest::keyClick(grid, Qt::Key_Down, Qt::AltModifier);
+                 QTRY_VERIFY(editions->isVisible());
+                 QTest::keyClick(editions->List, Qt::Key_Return);
+                 QTRY_VERIFY(!editions->isVisible());
+                 QVERIFY(editions->Accepted());
+                 steps << row() + QStringLiteral(" ") +
+                              onBoard.AsString(QStringLiteral("EDITION_ID"));
+
+                 inCell(QStringLiteral("CORRECTEDTO_NO"));
+                 QTest::keyClick(grid, Qt::Key_F4);
+                 QTRY_VERIFY(notes->isVisible());
+                 QCOMPARE(Items(notes->List), QStringList({"45/2020", "123/2019"}));
+                 QTest::keyClick(notes->List, Qt::Key_Escape);
+                 QTRY_VERIFY(!notes->isVisible());
+                 steps << row();
+
+                 inCell(QStringLiteral("CORRECTEDTO_NO"));
+                 QTest::keyClick(grid, Qt::Key_F4);
+                 QTRY_VERIFY(notes->isVisible());
+                 QTest::keyClick(notes->List, Qt::Key_Enter);
+                 QTRY_VERIFY(!notes->isVisible());
+                 steps << row() + QStringLiteral(" ") +
+                              onBoard.AsString(QStringLiteral("CORRECTED_TO"));
+                 editor.btnClose->click();
+             })});
+        Commands<TCollectionCommands>(*w).mmEditCollectionClick();
+        QCOMPARE(script.Unexpected, QStringList());
+        QCOMPARE(steps, QStringList({"100|1|" + Day(2015, 6, 3) + "|123/2019|",
+                                     "100|1|" + Day(2019, 1, 1) + "|123/2019| E100-20190101",
+                                     "100|1|" + Day(2019, 1, 1) + "|123/2019|",
+                                     "100|1|" + Day(2019, 1, 1) + "|45/2020| N2"}));
     }
 
     // Saving while the search panel and a title filter hide rows saves every

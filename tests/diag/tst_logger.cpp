@@ -22,9 +22,9 @@ class TLogCheckingDialogs : public TScriptedDialogs {
     QString LogFile;
     QList<bool> LogExisted;
     int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
-                   const QString& caption) override {
+                   const QString& caption, TMsgDlgBtn defaultButton) override {
         LogExisted << QFile::exists(LogFile);
-        return TScriptedDialogs::MessageDlg(text, type, buttons, caption);
+        return TScriptedDialogs::MessageDlg(text, type, buttons, caption, defaultButton);
     }
 };
 

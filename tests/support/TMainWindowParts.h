@@ -39,3 +39,30 @@ inline QToolBar* MainToolBar(const QObject& window) {
 template <typename T> T& Commands(const QObject& window) {
     return *FindPart<T>(window);
 }
+
+// An action's caption as the user reads it: the mnemonic's "&" left out and
+// "&&" read as one "&".
+inline QString Caption(const QAction* action) {
+    const QString text = action->text();
+    QString caption;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        caption += text.at(i);
+    }
+    return caption;
+}
+
+// The letter after a single "&" of an action's text, in lower case; a null
+// character without one.
+inline QChar Mnemonic(const QAction* action) {
+    const QString text = action->text();
+    for (int i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('&'))
+            continue;
+        if (text.at(i + 1) != QLatin1Char('&'))
+            return text.at(i + 1).toLower();
+        ++i;
+    }
+    return QChar();
+}

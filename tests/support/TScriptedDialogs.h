@@ -14,6 +14,8 @@ class TScriptedDialogs : public TDialogs {
         TMsgDlgType Type;
         TMsgDlgButtons Buttons;
         QString Caption;
+        // The answer Enter would give.
+        TMsgDlgBtn DefaultButton;
     };
 
     TScriptedDialogs() { TDialogs::Install(this); }
@@ -28,8 +30,9 @@ class TScriptedDialogs : public TDialogs {
     QStringList ProposedFileNames; // of save dialogs
 
     int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
-                   const QString& caption) override {
-        Messages.append({text, type, buttons, caption});
+                   const QString& caption, TMsgDlgBtn defaultButton) override {
+        Messages.append(
+            {text, type, buttons, caption, TDialogs::DefaultButtonOf(buttons, defaultButton)});
         return Answers.isEmpty() ? int(mrOk) : Answers.dequeue();
     }
     QString SaveFileName(const QString& title, const QString&, const QString& fileName,

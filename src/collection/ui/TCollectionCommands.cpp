@@ -122,7 +122,8 @@ void TCollectionCommands::mmDelCollectionClick() {
     if (chooser.exec() != QDialog::Accepted)
         return;
     if (TDialogs::Current().MessageDlg(QStringLiteral("Please, confim collection deleting..."),
-                                       TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
+                                       TMsgDlgType::mtConfirmation, mbYes | mbNo, QString(),
+                                       mbNo) != mrYes)
         return;
     TCollectionRows::Delete(FContext.Database, chooser.Collection().Id());
 }

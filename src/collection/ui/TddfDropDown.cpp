@@ -5,6 +5,7 @@
 #include "platform/memtable/TMemTable.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -102,4 +103,20 @@ void TddfDropDown::showEvent(QShowEvent* event) {
 void TddfDropDown::hideEvent(QHideEvent* event) {
     QFrame::hideEvent(event);
     emit Closed();
+}
+
+void TddfDropDown::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        ListDblClick();
+        return;
+    case Qt::Key_Escape:
+        event->accept();
+        close();
+        return;
+    default:
+        QFrame::keyPressEvent(event);
+    }
 }

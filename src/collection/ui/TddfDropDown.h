@@ -10,9 +10,9 @@ class TChartLookup;
 class TDatabase;
 
 // A drop-down list that a grid cell opens under itself: one chart's rows
-// from the database, of which a double-click chooses one. Accepted tells,
-// after the drop-down closed, whether the user chose (a double-click);
-// closing in any other way leaves it false. One instance serves every
+// from the database, of which a double-click or Enter chooses one. Accepted
+// tells, after the drop-down closed, whether the user chose; closing in any
+// other way (Escape among them) leaves it false. One instance serves every
 // editor for the run of the program and keeps the last chart's list.
 class TddfDropDown : public QFrame {
     Q_OBJECT
@@ -55,6 +55,9 @@ class TddfDropDown : public QFrame {
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // Enter chooses the current entry, as a double-click does; Escape closes
+    // without a choice.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     std::unique_ptr<TChartLookup> FLookup;

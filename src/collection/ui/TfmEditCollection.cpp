@@ -8,14 +8,19 @@
 #include "collection/ui/TddfSelectNote.h"
 #include "platform/memtable/TMemTable.h"
 #include "widgets/grid/TDataGrid.h"
+#include "widgets/grid/TGridSearchPanel.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -43,6 +48,8 @@ TDataGrid* MakeGrid(QWidget* parent, const char* name, TMemTable& table,
     }
     grid->setPalette(colours);
     grid->ShowSearchPanel();
+    // Tab leaves the grid for the next control instead of walking its cells.
+    grid->setTabKeyNavigation(false);
     return grid;
 }
 
@@ -74,10 +81,10 @@ TfmEditCollection::TfmEditCollection(TddfSelectEdition& editions, TddfSelectNote
     IncludeBtn->setObjectName(QStringLiteral("IncludeBtn"));
     RemoveBtn = new QPushButton(QStringLiteral("<"), this);
     RemoveBtn->setObjectName(QStringLiteral("RemoveBtn"));
-    for (QPushButton* button : {IncludeBtn, RemoveBtn}) {
+    IncludeBtn->setToolTip(QStringLiteral("Include the chart (Ctrl+Right)"));
+    RemoveBtn->setToolTip(QStringLiteral("Remove the chart (Ctrl+Left)"));
+    for (QPushButton* button : {IncludeBtn, RemoveBtn})
         button->setFixedWidth(32);
-        button->setAutoDefault(false);
-    }
 
     DstLabel = new QLabel(QStringLiteral("Collection:"), this);
     DstLabel->setObjectName(QStringLiteral("DstLabel"));
@@ -125,7 +132,9 @@ TfmEditCollection::TfmEditCollection(TddfSelectEdition& editions, TddfSelectNote
     btnSave->setDefault(true);
     btnClose = new QPushButton(QStringLiteral("Close"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setAutoDefault(false);
+    // Enter on a button that has the focus presses that button.
+    for (QPushButton* button : {IncludeBtn, RemoveBtn, btnSave, btnClose})
+        button->setAutoDefault(true);
 
     auto* left = new QVBoxLayout;
     left->setSpacing(0);
@@ -164,9 +173,65 @@ TfmEditCollection::TfmEditCollection(TddfSelectEdition& editions, TddfSelectNote
     connect(btnClose, &QPushButton::clicked, this, &TfmEditCollection::btnCloseClick);
     connect(&FEditions, &TddfDropDown::Closed, this, &TfmEditCollection::EditionDropDownClosed);
     connect(&FNotes, &TddfDropDown::Closed, this, &TfmEditCollection::NoteDropDownClosed);
+    CreateKeys();
+    SetTabOrder();
 }
 
 TfmEditCollection::~TfmEditCollection() = default;
+
+// Keys of their own for ">" and "<", anywhere in the window (a text box
+// keeps Ctrl+Left and Ctrl+Right for moving by words), and for the cells'
+// drop-downs.
+void TfmEditCollection::CreateKeys() {
+    const auto key = [](QWidget* owner, const QKeySequence& keys, Qt::ShortcutContext context) {
+        auto* shortcut = new QShortcut(keys, owner);
+        shortcut->setContext(context);
+        return shortcut;
+    };
+    connect(key(this, QKeySequence(Qt::CTRL | Qt::Key_Right), Qt::WindowShortcut),
+            &QShortcut::activated, this, &TfmEditCollection::IncludeBtnClick);
+    connect(key(this, QKeySequence(Qt::CTRL | Qt::Key_Left), Qt::WindowShortcut),
+            &QShortcut::activated, this, &TfmEditCollection::RemoveBtnClick);
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_F4), QKeySequence(Qt::ALT | Qt::Key_Down)})
+        connect(key(gOnBoard, keys, Qt::WidgetShortcut), &QShortcut::activated, this,
+                &TfmEditCollection::DropDownOfCurrentCell);
+}
+
+// Left to right, as the window reads: the catalogue's filters, search and
+// grid, the two move buttons, the collection's filters, search and grid,
+// Save and Close.
+void TfmEditCollection::SetTabOrder() {
+    QList<QWidget*> chain;
+    const auto addSide = [&chain](TTitleFilterBar* bar, const QStringList& fields,
+                                  TDataGrid* grid) {
+        for (const QString& field : fields)
+            if (QWidget* box = bar->Box(field))
+                chain << box;
+        chain << grid->SearchPanel()->Edit() << grid;
+    };
+    addSide(
+        CatalogFilters,
+        {QStringLiteral("CHART_NO"), QStringLiteral("FOLIO_NO"), QStringLiteral("CHART_CAPTION")},
+        dbgCatalog);
+    chain << IncludeBtn << RemoveBtn;
+    addSide(OnBoardFilters,
+            {QStringLiteral("CHART_NO"), QStringLiteral("FOLIO_NO"), kPublished, kCorrectedToNo,
+             QStringLiteral("TERMINATED")},
+            gOnBoard);
+    chain << btnSave << btnClose;
+    for (int i = 1; i < chain.size(); ++i)
+        setTabOrder(chain.at(i - 1), chain.at(i));
+}
+
+void TfmEditCollection::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !qobject_cast<QPushButton*>(focusWidget())) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 // Properties.
 
@@ -262,6 +327,17 @@ void TfmEditCollection::PublishedDropDownClick() {
     FEditions.SetDataBase(FData->DataBase());
     FEditions.SetChart(onBoard.AsString(QStringLiteral("CHART_ID")));
     FEditions.DropDown(this, QRect(gOnBoard->viewport()->mapToGlobal(cell.topLeft()), cell.size()));
+}
+
+void TfmEditCollection::DropDownOfCurrentCell() {
+    const QModelIndex current = gOnBoard->currentIndex();
+    if (!current.isValid())
+        return;
+    const TMemTable& onBoard = FData->OnBoard();
+    if (current.column() == onBoard.FieldIndex(kPublished))
+        PublishedDropDownClick();
+    else if (current.column() == onBoard.FieldIndex(kCorrectedToNo))
+        CorrectedToDropDownClick();
 }
 
 void TfmEditCollection::PublishedClearClick() {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <memory>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class TCollectionEditorData;
@@ -70,8 +71,18 @@ class TfmEditCollection : public QDialog {
     void CorrectedToDropDownClick();
     // Every way of closing the window ends here.
     void reject() override;
+    // F4 or Alt+Down in a "Published" or "Corrected to" cell opens its
+    // drop-down, as its ellipsis button does.
+    void DropDownOfCurrentCell();
+
+  protected:
+    // Enter presses the button that has the focus and nothing else: in a
+    // filter box or a grid it never saves.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    void CreateKeys();
+    void SetTabOrder();
     void gOnBoardTitleClick(int section);
     void UpdateSortMarker();
     void CellButtonClicked(int column, int button);

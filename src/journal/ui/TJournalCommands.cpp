@@ -176,7 +176,7 @@ void TJournalCommands::tbAutoCorrClick() {
     if (TDialogs::Current().MessageDlg(
             TFormat::Format(QStringLiteral("There are %d charts will be corrected. Confirm?"),
                             {charts.size()}),
-            TMsgDlgType::mtConfirmation, mbOK | mbCancel) != mrOk)
+            TMsgDlgType::mtConfirmation, mbOK | mbCancel, QString(), mbCancel) != mrOk)
         return;
     TCorrectedTo::AutoCorrect(FContext.Database, FContext.Collection.Id(), charts,
                               &FContext.Journal.Table());

@@ -7,8 +7,8 @@ namespace {
 // Used when no window system is there to ask: reports and declines.
 class TConsoleDialogs : public TDialogs {
   public:
-    int MessageDlg(const QString& text, TMsgDlgType, TMsgDlgButtons buttons,
-                   const QString&) override {
+    int MessageDlg(const QString& text, TMsgDlgType, TMsgDlgButtons buttons, const QString&,
+                   TMsgDlgBtn) override {
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
         if (buttons & mbOK)
             return mrOk;
@@ -25,6 +25,15 @@ class TConsoleDialogs : public TDialogs {
 TDialogs* g_installed = nullptr;
 
 } // namespace
+
+TMsgDlgBtn TDialogs::DefaultButtonOf(TMsgDlgButtons buttons, TMsgDlgBtn requested) {
+    if (requested != mbDefault && (buttons & requested))
+        return requested;
+    for (const TMsgDlgBtn button : {mbNo, mbCancel, mbOK, mbYes})
+        if (buttons & button)
+            return button;
+    return mbDefault;
+}
 
 TDialogs& TDialogs::Current() {
     static TConsoleDialogs console;

@@ -7,6 +7,8 @@
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 enum TMsgDlgBtn : unsigned { mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8 };
 using TMsgDlgButtons = unsigned;
+// No default button named: the dialog takes the one DefaultButtonOf gives.
+constexpr TMsgDlgBtn mbDefault = TMsgDlgBtn(0);
 // Results of a message dialog.
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 
@@ -18,8 +20,11 @@ class TDialogs {
   public:
     virtual ~TDialogs() = default;
 
+    // defaultButton: the answer that Enter gives. Questions that delete or
+    // overwrite name the refusing one (mbNo, mbCancel).
     virtual int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
-                           const QString& caption = QString()) = 0;
+                           const QString& caption = QString(),
+                           TMsgDlgBtn defaultButton = mbDefault) = 0;
     // Empty result: the user cancelled.
     virtual QString SaveFileName(const QString& title, const QString& folder,
                                  const QString& fileName, const QString& filter) = 0;
@@ -36,6 +41,11 @@ class TDialogs {
                                  const QString& fileName, const QString& filter) {
         return {SaveFileName(title, folder, fileName, filter), 1};
     }
+
+    // The default button of a message: the requested one when it is among
+    // the buttons; otherwise the refusing answer (No, else Cancel), so that
+    // a stray Enter never agrees to anything; with neither, OK or Yes.
+    static TMsgDlgBtn DefaultButtonOf(TMsgDlgButtons buttons, TMsgDlgBtn requested);
 
     static TDialogs& Current();
     // Installs an implementation (not owned); nullptr returns to the default.
