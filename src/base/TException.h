@@ -31,11 +31,15 @@ class TException : public std::exception {
 };
 
 // Declares a subclass that differs from TException only by its class name,
-// which the error log records.
+// which the error log records. Its CreateFmt hides TException's, so that a
+// formatted message is raised under the subclass's name too.
 #define VENDRA_DECLARE_EXCEPTION(Name)                                                             \
     class Name : public TException {                                                               \
       public:                                                                                      \
         using TException::TException;                                                              \
         explicit Name(const TException& e) : TException(e) {}                                      \
+        static Name CreateFmt(const QString& format, const QVariantList& args) {                   \
+            return Name(TException::CreateFmt(format, args));                                      \
+        }                                                                                          \
         QString ClassName() const override { return QStringLiteral(#Name); }                       \
     };

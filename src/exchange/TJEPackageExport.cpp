@@ -71,14 +71,23 @@ const QString kStatementEFull =
                    "FOLIOS.ID   WHERE FOLIOS.ADMIRALTY IN (%s)) as CHARTS JOIN   EDITIONS ON   "
                    "EDITIONS.CHART = CHARTS.ID; ");
 
+// The editions of the charts that kStatementCPeriod selects: every edition,
+// of any date, of the admiralties' charts that are terminated, or that have
+// an edition or a note within the period. The terminated charts are limited to
+// the admiralties' folios like the others: an edition of another admiralty's
+// withdrawn chart would name a chart the package does not carry, and the
+// receiving database refuses an edition whose chart it does not hold, so the
+// package would not import into an empty database.
 const QString kStatementEPeriod = QStringLiteral(
     R"SQL(SELECT 
   EDITIONS.* 
 FROM 
-  (SELECT * FROM CHARTS WHERE TERMINATED > 0
-     UNION DISTINCT 
-  SELECT CHARTS.* FROM 
-    (SELECT charts.* FROM 
+  (SELECT CHARTS.* FROM 
+    /*All terminated charts*/ 
+    (SELECT * FROM CHARTS WHERE TERMINATED > 0
+       UNION DISTINCT 
+    /*All charts with new edition*/ 
+    SELECT charts.* FROM 
           CHARTS 
         JOIN  
           (SELECT 
@@ -185,6 +194,18 @@ QString WithAdmiralties(const QString& statement, const QString& list) {
     return text.replace(QStringLiteral("%s"), list);
 }
 
+// The database's flags are small integers of which only a value above 0
+// means yes. The access layer presents a flag column as a boolean only where
+// it can tell the column's table; a flag that reaches the result through a
+// union (the period statements' chart lists) arrives as its number, and is
+// read here by the same rule, so that a package's flags read the same
+// whichever statement fetched them.
+QVariant FlagAsBoolean(const TMemFieldDef& field, TQuery&, int, const QVariant& value) {
+    if (field.DataType != ftBoolean || value.isNull() || value.typeId() == QMetaType::Bool)
+        return value;
+    return value.toLongLong() > 0;
+}
+
 } // namespace
 
 QString TJEPackage::AdmiraltyListText() const {
@@ -217,9 +238,13 @@ void TJEPackage::FetchTable(const QString& statement, TMemDataSet& table) {
 void TJEPackage::FetchTableForPeriod(const QString& statement, TMemDataSet& table) {
     CheckDataBase();
     table.DisableControls();
+    table.SetAssignFieldValue(&FlagAsBoolean);
     struct Enable {
         TMemDataSet& Table;
-        ~Enable() { Table.EnableControls(); }
+        ~Enable() {
+            Table.SetAssignFieldValue(nullptr);
+            Table.EnableControls();
+        }
     } enable{table};
     TQuery query(*FDataBase, FDataBase->ReadTransaction(),
                  WithAdmiralties(statement, AdmiraltyListText()));

@@ -14,8 +14,10 @@
 #include "platform/sql/TQuery.h"
 #include "platform/sql/TTransaction.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QMap>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -234,15 +236,9 @@ QMap<QString, QStringList> ExpectedExport(const TWorld& world, const QStringList
             charts << chart.Id;
             ids[QStringLiteral("CHARTS")] << chart.Id;
         }
-    // Outside the full catalogue, the editions of withdrawn charts go with
-    // the package whichever admiralty the chart belongs to.
-    QSet<QString> withEditions = charts;
-    if (!fullCatalog)
-        for (const TWorld::TChart& chart : world.Charts)
-            if (chart.Terminated)
-                withEditions << chart.Id;
+    // Every edition of the charts the package carries, and no other.
     for (const TWorld::TEdition& edition : world.Editions)
-        if (withEditions.contains(edition.Chart))
+        if (charts.contains(edition.Chart))
             ids[QStringLiteral("EDITIONS")] << edition.Id;
     for (QStringList& list : ids)
         list.sort();
@@ -262,6 +258,38 @@ QMap<QString, QStringList> PackageIds(TJEPackage& package) {
             ids[TJEPackage::TableName(kind)] = list;
     }
     return ids;
+}
+
+// Every row of a table, ordered by ID, one text line a row.
+QStringList TableRows(const QString& dbFile, const QString& table) {
+    TDatabase db;
+    db.DBName = dbFile;
+    db.RoleName = QStringLiteral("SYSDBA");
+    db.Password = QStringLiteral("quillfern");
+    db.Open();
+    QStringList rows;
+    {
+        TQuery query(db, db.ReadTransaction(),
+                     QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(table));
+        for (query.ExecQuery(); !query.Eof(); query.Next()) {
+            QStringList cells;
+            for (int c = 0; c < query.FieldCount(); ++c)
+                cells << query.Value(c).toString();
+            rows << cells.join(QLatin1Char('|'));
+        }
+    }
+    db.Close();
+    return rows;
+}
+
+// The generator built beside the test program run with arguments, writing
+// file; false when it failed.
+bool Generate(const QStringList& arguments, const QString& file) {
+    QProcess generator;
+    generator.start(QCoreApplication::applicationDirPath() + QStringLiteral("/vendra-generate"),
+                    arguments + QStringList{file});
+    return generator.waitForFinished(120000) && generator.exitStatus() == QProcess::NormalExit &&
+           generator.exitCode() == 0;
 }
 
 qint64 CountRows(const QString& dbFile, const QString& table) {
@@ -475,8 +503,8 @@ class TPackageCliTest : public QObject {
 
     // "package export": the admiralties named, the issues of the period with
     // their notices and links, and the charts the period concerns (or the
-    // whole catalogue of those admiralties) with all their editions; outside
-    // the full catalogue also the editions of every withdrawn chart.
+    // whole catalogue of those admiralties) with all their editions. The
+    // package imports into an empty database.
     void exportPackage_data() {
         QTest::addColumn<QStringList>("admiralties");
         QTest::addColumn<QString>("from");
@@ -541,6 +569,72 @@ class TPackageCliTest : public QObject {
         for (const QStringList& list : expected)
             total += list.size();
         QCOMPARE(run.Out, QStringLiteral("%1: %2 rows\n").arg(file).arg(total));
+
+        TTestDatabase empty;
+        const TRun import = RunCli(program.path() + QLatin1Char('/'),
+                                   {QStringLiteral("--db"), empty.FileName(),
+                                    QStringLiteral("package"), QStringLiteral("import"), file});
+        QVERIFY2(import.Status == 0, qPrintable(import.Err));
+        for (const QString& table : kTables)
+            QCOMPARE(CountRows(empty.FileName(), table), qint64(expected.value(table).size()));
+    }
+
+    // A package exported from a database that holds two admiralties, one
+    // with a withdrawn chart, is imported into an empty database:
+    // the import succeeds and the database then holds the package's rows as
+    // the exporting database holds them.
+    void exportedPackageTravels_data() {
+        QTest::addColumn<QStringList>("options");
+        const QString a = QStringLiteral("--admiralty"), f = QStringLiteral("--from"),
+                      t = QStringLiteral("--to");
+        QTest::newRow("first admiralty, weeks 10-12 of 2016")
+            << QStringList{a, "UKHO", f, "10/2016", t, "12/2016"};
+        QTest::newRow("second admiralty, across the year end")
+            << QStringList{a, "RU-UNiO", f, "50/2015", t, "2/2016"};
+        QTest::newRow("both admiralties, a period without issues")
+            << QStringList{a, "UKHO", a, "RU-UNiO", f, "1/2030", t, "2/2030"};
+        QTest::newRow("first admiralty, full catalogue")
+            << QStringList{a, "UKHO", f, "10/2016", t, "12/2016", "--full-catalog"};
+    }
+    void exportedPackageTravels() {
+        QFETCH(QStringList, options);
+        QTemporaryDir program;
+        const QString generated = program.filePath(QStringLiteral("gen.jep"));
+        QVERIFY(Generate({"--admiralties", "2", "--first-year", "2015", "--years", "2", "--charts",
+                          "40", "--folios", "4", "--notices", "3", "--seed", "7"},
+                         generated));
+        const QString folder = program.path() + QLatin1Char('/');
+        TTestDatabase source;
+        const TRun load =
+            RunCli(folder, {"--db", source.FileName(), "package", "import", generated});
+        QVERIFY2(load.Status == 0, qPrintable(load.Err));
+        // The second admiralty has a withdrawn chart, whose editions a
+        // package for the first one must leave out.
+        QVERIFY(CountRows(source.FileName(),
+                          QStringLiteral("CHARTS JOIN FOLIOS ON CHARTS.FOLIO = FOLIOS.ID "
+                                         "WHERE TERMINATED > 0 AND ADMIRALTY = 'RU-UNiO'")) > 0);
+
+        const QString file = program.filePath(QStringLiteral("per.jep"));
+        const TRun exported = RunCli(
+            folder, QStringList{"--db", source.FileName(), "package", "export", file} + options);
+        QVERIFY2(exported.Status == 0, qPrintable(exported.Err));
+        TTestDatabase target;
+        const TRun import = RunCli(folder, {"--db", target.FileName(), "package", "import", file});
+
+        QVERIFY2(import.Status == 0, qPrintable(import.Err));
+        QCOMPARE(import.Out, QStringLiteral("Package successful loaded to database!\n"));
+        TJEPackage package;
+        package.LoadFromFile(file);
+        const QMap<QString, QStringList> ids = PackageIds(package);
+        for (const QString& table : kTables) {
+            const QStringList list = ids.value(table);
+            const QSet<QString> packaged(list.cbegin(), list.cend());
+            QStringList expected;
+            for (const QString& row : TableRows(source.FileName(), table))
+                if (packaged.contains(row.section(QLatin1Char('|'), 0, 0)))
+                    expected << row;
+            QCOMPARE(TableRows(target.FileName(), table), expected);
+        }
     }
 
     // Weeks not written WEEK/YEAR (or out of range), or missing options:

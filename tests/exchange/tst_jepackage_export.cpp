@@ -4,8 +4,10 @@
 
 #include "exchange/TJEPackage.h"
 #include "platform/sql/TDatabase.h"
+#include "platform/sql/TQuery.h"
 #include "platform/sql/TTransaction.h"
 
+#include <QMap>
 #include <QTest>
 
 namespace {
@@ -139,13 +141,13 @@ class TJEPackageExportTest : public QObject {
         QTest::addColumn<QStringList>("editions");
         const QVector<int> empty{1, 2030, 2, 2030};
         const QVector<int> busy{52, 2015, 3, 2016};
-        // Editions of terminated charts come from every admiralty when the
-        // charts are those of the period.
+        // The editions are those of the charts the package carries: the
+        // other admiralty's terminated chart stays out with its editions.
         QTest::newRow("period without events: terminated chart only")
-            << false << empty << QStringList{"C-TERM-RU"} << QStringList{"E-TERM-GB", "E-TERM-RU"};
+            << false << empty << QStringList{"C-TERM-RU"} << QStringList{"E-TERM-RU"};
         QTest::newRow("period with an edition and notices: idle chart left out")
             << false << busy << QStringList{"C-ED-RU", "C-NOTE-RU", "C-TERM-RU"}
-            << QStringList{"E-ED-RU", "E-NOTE-RU", "E-TERM-GB", "E-TERM-RU"};
+            << QStringList{"E-ED-RU", "E-NOTE-RU", "E-TERM-RU"};
         QTest::newRow("full catalogue, period without events")
             << true << empty << QStringList{"C-ED-RU", "C-IDLE-RU", "C-NOTE-RU", "C-TERM-RU"}
             << QStringList{"E-ED-RU", "E-IDLE-RU", "E-NOTE-RU", "E-TERM-RU"};
@@ -168,15 +170,15 @@ class TJEPackageExportTest : public QObject {
         QCOMPARE(TPackageFixture::Ids(package.Folios()), QStringList{"F1-RU"});
     }
 
-    void emptyAdmiraltyListExportsOnlyTerminatedEditions_data() {
+    // No admiralty selects no chart, so no edition either: not even those of
+    // terminated charts, which would name charts the package lacks.
+    void emptyAdmiraltyListExportsNothing_data() {
         QTest::addColumn<bool>("fullCatalog");
-        QTest::addColumn<QStringList>("editions");
-        QTest::newRow("charts of the period") << false << QStringList{"E-TERM-GB", "E-TERM-RU"};
-        QTest::newRow("full catalogue") << true << QStringList();
+        QTest::newRow("charts of the period") << false;
+        QTest::newRow("full catalogue") << true;
     }
-    void emptyAdmiraltyListExportsOnlyTerminatedEditions() {
+    void emptyAdmiraltyListExportsNothing() {
         QFETCH(bool, fullCatalog);
-        QFETCH(QStringList, editions);
         TTestDatabase fixture;
         TDatabase& db = fixture.Database();
         TJEPackage seed;
@@ -188,10 +190,8 @@ class TJEPackageExportTest : public QObject {
         events.Watch(package);
         Export(package, {}, 1, 2000, 53, 2030, fullCatalog);
         QCOMPARE(events.Success, 1);
-        for (int kind : TJEPackage::TableOrder()) {
-            const QStringList expected = kind == TJEPackage::pkEditions ? editions : QStringList();
-            QCOMPARE(TPackageFixture::Ids(package.Table(kind)), expected);
-        }
+        for (int kind : TJEPackage::TableOrder())
+            QCOMPARE(TPackageFixture::Ids(package.Table(kind)), QStringList());
     }
 
     void progressCountsTheSevenTables_data() {
@@ -303,19 +303,66 @@ class TJEPackageExportTest : public QObject {
                      QStringList());
             for (int kind : TJEPackage::TableOrder()) {
                 const TMemDataSet& exported = package.Table(kind);
-                QStringList expected = IdsOf(seed.Table(kind), list);
-                // Editions of terminated charts of every admiralty come with
-                // the charts of the period.
-                if (kind == TJEPackage::pkEditions && !fullCatalog) {
-                    expected = (expected + TPackageFixture::Ids(seed.Editions()).filter("E-TERM-"));
-                    expected.removeDuplicates();
-                    expected.sort();
-                }
+                const QStringList expected = IdsOf(seed.Table(kind), list);
                 QVERIFY2(TPackageFixture::Ids(exported) == expected,
                          qPrintable(QStringLiteral("%1 full=%2: %3")
                                         .arg(TJEPackage::TableName(kind))
                                         .arg(fullCatalog)
                                         .arg(TPackageFixture::Ids(exported).join(","))));
+            }
+        }
+    }
+
+    // The database's flags are small integers of which only a value above 0
+    // means yes. Every flag of every table reads so in the package, the same
+    // with the charts of the period as with the full catalogue.
+    void flagsReadTheSameInBothModes_data() {
+        QTest::addColumn<int>("stored");
+        for (int stored : {-32768, -2, -1, 0, 1, 2, 32767})
+            QTest::newRow(qPrintable(QStringLiteral("stored %1").arg(stored))) << stored;
+    }
+    void flagsReadTheSameInBothModes() {
+        QFETCH(int, stored);
+        TTestDatabase fixture;
+        TDatabase& db = fixture.Database();
+        TJEPackage seed;
+        // A chart with a new edition and a notice in the period, so that the
+        // period takes it whatever its TERMINATED holds.
+        TPackageFixture::AddCatalogue(seed, "RU", TPackageFixture::EditionChart);
+        TPackageFixture::Seed(db, seed);
+        const QMap<int, QStringList> flags = {
+            {TJEPackage::pkAdmiralties, {"PRESETED", "VISIBLE"}},
+            {TJEPackage::pkFolios, {"VISIBLE"}},
+            {TJEPackage::pkCharts, {"TERMINATED", "PRESETED", "VISIBLE"}},
+            {TJEPackage::pkIssues, {"VISIBLE"}}};
+        db.WriteTransaction().StartTransaction();
+        for (auto it = flags.cbegin(); it != flags.cend(); ++it) {
+            QStringList sets;
+            for (const QString& field : it.value())
+                sets << QStringLiteral("%1 = %2").arg(field).arg(stored);
+            TQuery update(db, db.WriteTransaction(),
+                          QStringLiteral("UPDATE %1 SET %2")
+                              .arg(TJEPackage::TableName(it.key()), sets.join(", ")));
+            update.ExecQuery();
+        }
+        db.WriteTransaction().Commit();
+
+        const QString expected = stored > 0 ? QStringLiteral("true") : QStringLiteral("false");
+        for (bool fullCatalog : {false, true}) {
+            TJEPackage package(&db);
+            Export(package, {"RU"}, 52, 2015, 3, 2016, fullCatalog);
+            for (auto it = flags.cbegin(); it != flags.cend(); ++it) {
+                const TMemDataSet& table = package.Table(it.key());
+                QStringList rows;
+                for (const QString& id : TPackageFixture::Ids(table)) {
+                    QStringList cells{"ID=" + id};
+                    for (const QString& field : it.value())
+                        cells << field + "=" + expected;
+                    rows << cells.join('|');
+                }
+                rows.sort();
+                QVERIFY2(!rows.isEmpty(), qPrintable(TJEPackage::TableName(it.key())));
+                QCOMPARE(TPackageFixture::Rows(table, QStringList{"ID"} + it.value()), rows);
             }
         }
     }
