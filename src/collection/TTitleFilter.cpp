@@ -81,7 +81,7 @@ QString Condition(const TMemFieldDef& def, const QString& text) {
                    : QStringLiteral("false");
     }
     default:
-        return QStringLiteral("%1 = %2").arg(field, Quoted(text));
+        return QStringLiteral("%1 containing %2").arg(field, Quoted(text));
     }
 }
 

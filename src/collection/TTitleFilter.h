@@ -7,15 +7,16 @@
 class TMemTable;
 
 // The filter cells in a grid's titles: one text per column, a row shows when
-// each column with a text shows exactly that text. The texts become the
-// table's filter expression, so the table itself hides the rows (and a
-// caller that must see every row switches the table's filter off).
+// each column with a text matches it. The texts become the table's filter
+// expression, so the table itself hides the rows (and a caller that must see
+// every row switches the table's filter off).
 //
-// A text column keeps the rows holding the text, letter case included; a
-// number column the rows holding the number; a date column the rows holding
-// the date, written as the grid shows it (the short date form of the locale)
-// or as "yyyy-MM-dd" or "dd.MM.yyyy". A text that cannot be such a value keeps
-// no row.
+// A text column keeps the rows whose text contains the cell's text anywhere,
+// without regard to letter case ("kiel" finds "Harbour of Kiel"); a number
+// column the rows holding the number; a date column the rows holding the
+// date, written as the grid shows it (the short date form of the locale) or
+// as "yyyy-MM-dd" or "dd.MM.yyyy". A text that cannot be such a number or
+// date keeps no row.
 class TTitleFilter {
   public:
     explicit TTitleFilter(TMemTable& table);

@@ -2,6 +2,7 @@
 
 #include "base/TException.h"
 #include "platform/memtable/TMemTable.h"
+#include "platform/memtable/TMemValue.h"
 #include "platform/os/TCancellation.h"
 #include "platform/regex/TRegex.h"
 #include "platform/sql/TDatabase.h"
@@ -9,6 +10,8 @@
 #include "platform/sql/TTransaction.h"
 
 #include <QMap>
+#include <QSet>
+#include <optional>
 
 namespace {
 
@@ -39,6 +42,41 @@ class TRowKeeper {
     int FRecNo;
 };
 
+// The journal's fields that marking reads and writes, by visible row.
+class TJournalFields {
+  public:
+    explicit TJournalFields(const TMemTable& journal)
+        : FJournal(journal), FChart(IndexOf(QStringLiteral("CHART_ID"))),
+          FOnBoard(IndexOf(QStringLiteral("ON_BOARD"))),
+          FChartPublished(IndexOf(QStringLiteral("CHART_PUBLISHED"))),
+          FCorrectedTo(IndexOf(QStringLiteral("CORRECTED_TO"))) {}
+
+    QString Chart(int row) const {
+        return TMemValue::ToString(FJournal.FieldDef(FChart).DataType,
+                                   FJournal.RecordValue(row, FChart));
+    }
+    QDate OnBoard(int row) const { return FJournal.RecordValue(row, FOnBoard).toDate(); }
+    QDate ChartPublished(int row) const {
+        return FJournal.RecordValue(row, FChartPublished).toDate();
+    }
+    int CorrectedToField() const { return FCorrectedTo; }
+
+  private:
+    // A journal without the field is refused as the table refuses the name.
+    int IndexOf(const QString& name) const {
+        const int index = FJournal.FieldIndex(name);
+        if (index < 0)
+            FJournal.Value(name);
+        return index;
+    }
+
+    const TMemTable& FJournal;
+    const int FChart;
+    const int FOnBoard;
+    const int FChartPublished;
+    const int FCorrectedTo;
+};
+
 } // namespace
 
 QString TCorrectedTo::Refusal(const QDate& onBoard, const QDate& chartPublished) {
@@ -51,23 +89,30 @@ QString TCorrectedTo::Refusal(const QDate& onBoard, const QDate& chartPublished)
     return QString();
 }
 
+// The rows are read in place; the cursor goes only to the rows that change.
+// A row that the journal's filter drops once changed leaves the next row at
+// its place, which is read next.
 void TCorrectedTo::SetCorrectedToInView(TMemTable& journal, const QString& chart,
                                         const QString& text) {
     if (!journal.Active() || journal.RecordCount() == 0)
         return;
+    const TJournalFields fields(journal);
     TRowKeeper keeper(journal);
-    for (journal.First(); !journal.Eof(); journal.Next()) {
-        if (journal.AsString(QStringLiteral("CHART_ID")) != chart ||
-            DayOf(journal.Value(QStringLiteral("ON_BOARD")).toDate()) !=
-                DayOf(journal.Value(QStringLiteral("CHART_PUBLISHED")).toDate()))
+    for (int row = 0; row < journal.RecordCount(); ++row) {
+        if (fields.Chart(row) != chart ||
+            DayOf(fields.OnBoard(row)) != DayOf(fields.ChartPublished(row)))
             continue;
+        const int rows = journal.RecordCount();
+        journal.SetRecNo(row);
         try {
-            journal.SetValue(QStringLiteral("CORRECTED_TO"), text);
+            journal.SetValue(fields.CorrectedToField(), text);
             journal.Post();
         } catch (...) {
             journal.Cancel();
             throw;
         }
+        if (journal.RecordCount() < rows)
+            --row;
     }
 }
 
@@ -88,18 +133,22 @@ void TCorrectedTo::MarkChart(TDatabase& database, const QString& collectionRef,
     });
 }
 
+// The rows are read in place: the cursor stays where it is, and the grid
+// has no change to hear of.
 QStringList TCorrectedTo::ChartsToCorrect(TMemTable& journal) {
     QStringList charts;
     if (!journal.Active())
         return charts;
-    TRowKeeper keeper(journal);
-    for (journal.First(); !journal.Eof(); journal.Next()) {
-        if (journal.Value(QStringLiteral("ON_BOARD")).toDate() !=
-            journal.Value(QStringLiteral("CHART_PUBLISHED")).toDate())
+    const TJournalFields fields(journal);
+    QSet<QString> seen;
+    for (int row = 0; row < journal.RecordCount(); ++row) {
+        if (fields.OnBoard(row) != fields.ChartPublished(row))
             continue;
-        const QString chart = journal.AsString(QStringLiteral("CHART_ID"));
-        if (!charts.contains(chart))
+        const QString chart = fields.Chart(row);
+        if (!seen.contains(chart)) {
+            seen.insert(chart);
             charts << chart;
+        }
     }
     return charts;
 }
@@ -122,6 +171,12 @@ int TCorrectedTo::AutoCorrect(TDatabase& database, const QString& collection,
     int marked = 0;
     TQuery notes(database, database.ReadTransaction(), AutoCorrectNotesStatement());
     notes.Prepare();
+    // The journal's rows change chart by chart, but its display hears of
+    // them once, after the commit or the rollback: a view told of every
+    // chart would lay out all its rows again each time.
+    std::optional<TRowKeeper> keeper;
+    if (journal)
+        keeper.emplace(*journal);
     database.WriteTransaction().Run([&] {
         TQuery mark(database, database.WriteTransaction(), kMarkByChart);
         for (const QString& chart : charts) {

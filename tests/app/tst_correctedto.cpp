@@ -5,14 +5,19 @@
 #include "TMainWindowParts.h"
 #include "app/TfrmMain.h"
 #include "collection/ui/TPeriodPickerDlg.h"
+#include "journal/TCorrectedTo.h"
+#include "journal/TJournal.h"
 #include "journal/ui/TfmNoteSelect.h"
 #include "widgets/grid/TDataGrid.h"
 
+#include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMap>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTest>
 
 namespace {
@@ -114,6 +119,78 @@ QStringList Choices(TfmNoteSelect* dialog) {
                        QLatin1Char('/') +
                        notes.RecordValue(r, notes.FieldIndex("ISSUE_YEAR")).toString();
     return choices;
+}
+
+// Counts the paints of a widget that happen while a condition holds.
+class TPaintCounter : public QObject {
+  public:
+    TPaintCounter(QWidget* widget, std::function<bool()> counting)
+        : FCounting(std::move(counting)) {
+        widget->installEventFilter(this);
+    }
+    int Count = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && FCounting())
+            ++Count;
+        return false;
+    }
+
+  private:
+    std::function<bool()> FCounting;
+};
+
+// Confirms, and notes how many paints had been counted when it answered.
+class TConfirmAndNote : public TScriptedDialogs {
+  public:
+    explicit TConfirmAndNote(const TPaintCounter& paints) : FPaints(paints) {}
+    int PaintsAtAnswer = -1;
+    int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                   const QString& caption, TMsgDlgBtn defaultButton) override {
+        PaintsAtAnswer = FPaints.Count;
+        return TScriptedDialogs::MessageDlg(text, type, buttons, caption, defaultButton);
+    }
+
+  private:
+    const TPaintCounter& FPaints;
+};
+
+// Collection "A" of charts C1..C<count>, each carrying its edition of 2014
+// with notices of 2015, 2016 and 2017 (so three journal rows), the newest
+// numbered 3000 + the chart's number.
+void SeedManyCharts(TJournalWindowFixture& fixture, int count) {
+    TJournalFixture& journal = fixture.Journal;
+    QStringList folios;
+    for (int f = 1; f <= 4; ++f)
+        folios << journal.AddFolio(f);
+    QStringList editions;
+    for (int c = 1; c <= count; ++c) {
+        const QString chart = journal.AddChart(c, folios.at(c % 4));
+        editions << journal.AddEdition(chart, QDate(2014, 1, 8));
+        journal.AddNotices({QStringLiteral("2015/%1:%2").arg(1 + c % 50).arg(1000 + c),
+                            QStringLiteral("2016/%1:%2").arg(1 + c % 50).arg(2000 + c),
+                            QStringLiteral("2016/51:%1").arg(2500 + c),
+                            QStringLiteral("2017/%1:%2").arg(1 + c % 50).arg(3000 + c)},
+                           {chart});
+    }
+    journal.Import();
+    for (int c = 1; c <= count; ++c)
+        journal.OnBoard("A", QStringLiteral("C%1").arg(c), editions.at(c - 1));
+}
+
+// The companion's path on a connection: the journal loaded, its charts
+// counted and marked; the seconds it took.
+double CompanionPath(TDatabase& database, const TPeriod& period, int& charts) {
+    QElapsedTimer timer;
+    timer.start();
+    TJournal journal;
+    journal.Refresh(database, QStringLiteral("A"), TJournalFixture::kAdmiralty, period,
+                    TOrderBy::obChart);
+    const QStringList found = TCorrectedTo::ChartsToCorrect(journal.Table());
+    TCorrectedTo::AutoCorrect(database, QStringLiteral("A"), found, &journal.Table());
+    charts = int(found.size());
+    return timer.nsecsElapsed() / 1e9;
 }
 
 } // namespace
@@ -302,6 +379,84 @@ class TCorrectedToWindowTest : public QObject {
         QVERIFY(!w->Grid().IsBusy());
         w->RefreshJournal();
         QCOMPARE(JournalRows(*w), rows);
+    }
+
+    // Marking many charts: the grid shows the notice again once the
+    // question is answered, hears of the new rows once, at the end, and the
+    // command takes about as long as the companion's path (journal load
+    // included) on the same data; the figures are printed.
+    void autoCorrectOfManyCharts() {
+        constexpr int kCharts = 150;
+        TJournalWindowFixture fixture;
+        SeedManyCharts(fixture, kCharts);
+        auto w = OpenWindow(fixture);
+        TDataGrid& grid = w->Grid();
+        QCOMPARE(w->Journal().Table().RecordCount(), 3 * kCharts);
+        int resets = 0;
+        connect(grid.model(), &QAbstractItemModel::modelAboutToBeReset, this,
+                [&resets] { ++resets; });
+        TPaintCounter paints(grid.viewport(), [&grid] {
+            return grid.IsBusy() && grid.BusyCaption() == QStringLiteral("PROCESSING...");
+        });
+        TConfirmAndNote dialogs(paints);
+        QElapsedTimer timer;
+        timer.start();
+        Action(*w, "tbAutoCorr")->trigger();
+        QCoreApplication::processEvents();
+        const double window = timer.nsecsElapsed() / 1e9;
+
+        QCOMPARE(dialogs.Messages.size(), 1);
+        QCOMPARE(dialogs.Messages.first().Text,
+                 QStringLiteral("There are %1 charts will be corrected. Confirm?").arg(kCharts));
+        QVERIFY2(paints.Count > dialogs.PaintsAtAnswer,
+                 qPrintable(QStringLiteral("%1 paints, %2 before the answer")
+                                .arg(paints.Count)
+                                .arg(dialogs.PaintsAtAnswer)));
+        QCOMPARE(resets, 1);
+        QVERIFY(!grid.IsBusy());
+        QVERIFY(!w->Database().WriteTransaction().InTransaction());
+        QCOMPARE(Scalar(w->Database(),
+                        QStringLiteral("SELECT COUNT(*) FROM COLLECTION_REFS R JOIN NOTES N ON "
+                                       "N.ID = R.CORRECTED_TO WHERE R.COLLECTION = 'A' AND "
+                                       "N.NUMBER = 3000 + (SELECT NUMBER FROM CHARTS C WHERE "
+                                       "C.ID = R.CHART)"))
+                     .toInt(),
+                 kCharts);
+        const QStringList rows = JournalRows(*w);
+        QCOMPARE(rows.filter(QStringLiteral("|green")).size(), rows.size());
+        QCOMPARE(rows.first(), QStringLiteral("C1|2015|3001/2017|green"));
+
+        int charts = 0;
+        const double companion = CompanionPath(w->Database(), w->Period(), charts);
+        QCOMPARE(charts, kCharts);
+        qInfo("Set all charts corrected, %d charts, %d rows: window %.3f s, companion path "
+              "%.3f s",
+              kCharts, int(rows.size()), window, companion);
+        QVERIFY2(
+            window <= 3 * companion + 1.0,
+            qPrintable(QStringLiteral("window %1 s, companion %2 s").arg(window).arg(companion)));
+    }
+
+    // At the window's default size every shown title of the journal fits
+    // its column whole, with the room of the sort marker.
+    void journalTitlesAreReadable() {
+        TJournalWindowFixture fixture;
+        SeedMarking(fixture);
+        auto w = OpenWindow(fixture);
+        QHeaderView* header = w->Grid().horizontalHeader();
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        QStringList shown;
+        for (int section = 0; section < header->count(); ++section) {
+            if (header->isSectionHidden(section))
+                continue;
+            const QString title = header->model()->headerData(section, Qt::Horizontal).toString();
+            shown << title;
+            QVERIFY2(
+                header->sectionSize(section) >=
+                    header->fontMetrics().horizontalAdvance(title) + 2 * margin,
+                qPrintable(QStringLiteral("%1: %2").arg(title).arg(header->sectionSize(section))));
+        }
+        QCOMPARE(shown.size(), 6);
     }
 
     // Sorting by folio is kept when the period changes and the journal

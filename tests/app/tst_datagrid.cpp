@@ -20,6 +20,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -317,6 +318,91 @@ class TDataGridTest : public QObject {
         const QRect cell = grid->visualRect(grid->model()->index(1, 0));
         const QImage image = grid->viewport()->grab().toImage();
         QCOMPARE(QColor(image.pixel(cell.left() + 2, cell.top() + 2)), QColor(200, 30, 30));
+    }
+
+    // A grid whose rows have colours of their own keeps the selected row's
+    // colour (none of them taken for another by a shade) with black text,
+    // and frames the row in the highlight colour; other rows have no frame.
+    void selectedRowKeepsItsColour_data() {
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("white") << QColor(255, 255, 255);
+        QTest::newRow("grey: no edition on board") << QColor(215, 215, 215);
+        QTest::newRow("green") << QColor(99, 222, 119);
+        QTest::newRow("pale yellow") << QColor(253, 255, 195);
+        QTest::newRow("pale red") << QColor(251, 184, 184);
+    }
+    void selectedRowKeepsItsColour() {
+        QFETCH(QColor, colour);
+        const QColor frame(200, 30, 30);
+        TMemTable table;
+        Fill(table);
+        TDataGrid grid;
+        QPalette colours = grid.palette();
+        colours.setColor(QPalette::Active, QPalette::Highlight, frame);
+        grid.setPalette(colours);
+        QVector<TGridColumn> columns = ThreeColumns();
+        columns[2].Visible = false;
+        grid.SetDataSource(&table, columns);
+        grid.SetRowColor([&](int) { return colour; });
+        grid.resize(500, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.selectRow(1);
+        QVERIFY(grid.selectionModel()->isRowSelected(1, QModelIndex()));
+
+        const QImage image =
+            grid.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const auto at = [&](int x, int y) { return QColor(image.pixel(x, y)); };
+        const QRect selected = grid.visualRect(grid.model()->index(1, 1));
+        const QRect other = grid.visualRect(grid.model()->index(2, 1));
+        const int inside = TDataGrid::kSelectionFrameWidth + 1;
+        // The background: the row's own colour, just inside the frame and
+        // at the cell's right end, past its text.
+        QCOMPARE(at(selected.right() - 2, selected.top() + inside), colour);
+        QCOMPARE(at(selected.right() - 2, selected.bottom() - inside), colour);
+        QCOMPARE(at(other.right() - 2, other.center().y()), colour);
+        // The frame along the selected row's top and bottom, none elsewhere.
+        QCOMPARE(at(selected.center().x(), selected.top()), frame);
+        QCOMPARE(at(selected.center().x(), selected.bottom()), frame);
+        QCOMPARE(at(grid.visualRect(grid.model()->index(1, 0)).left(), selected.center().y()),
+                 frame);
+        QVERIFY(at(other.center().x(), other.top()) != frame);
+        // The text ("beta") in black: the darkest pixel of the cell.
+        int darkest = 255;
+        for (int y = selected.top() + inside; y < selected.bottom() - inside; ++y)
+            for (int x = selected.left() + inside; x < selected.right() - inside; ++x)
+                darkest = std::min(darkest, qGray(image.pixel(x, y)));
+        QVERIFY2(darkest < 60, qPrintable(QString::number(darkest)));
+    }
+
+    // Columns that fit the grid keep room for their whole titles, also when
+    // their shares are small.
+    void titlesStayReadable() {
+        TMemTable table;
+        Fill(table);
+        QVector<TGridColumn> columns = ThreeColumns();
+        columns[0].Title = QStringLiteral("Edition year");
+        columns[0].Width = 10;
+        columns[2].Title = QStringLiteral("Corrected to");
+        columns[2].Width = 10;
+        TDataGrid grid;
+        grid.SetAutoFitColWidths(true);
+        grid.SetDataSource(&table, columns);
+        grid.resize(600, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QHeaderView* header = grid.horizontalHeader();
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int section = 0; section < 3; ++section) {
+            const QString title = header->model()->headerData(section, Qt::Horizontal).toString();
+            QVERIFY2(
+                header->sectionSize(section) >=
+                    header->fontMetrics().horizontalAdvance(title) + 2 * margin,
+                qPrintable(QStringLiteral("%1: %2").arg(title).arg(header->sectionSize(section))));
+        }
+        QCOMPARE(Sum(ShownWidths(grid)), grid.viewport()->width());
+        // The wide column gives up what the narrow ones need.
+        QVERIFY(header->sectionSize(1) < grid.viewport()->width() * 200 / 220);
     }
 
     // The search panel (Ctrl+F) moves to the next row showing the text in a

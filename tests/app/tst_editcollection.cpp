@@ -29,6 +29,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 
@@ -376,6 +377,81 @@ class TEditCollectionTest : public QObject {
         QVERIFY(Stored(db, "A").contains("C100|<null>|N2"));
         // The drop-downs outlive the editor and keep the last chart.
         QCOMPARE(editions->Chart(), QStringLiteral("C100"));
+    }
+
+    // A title filter keeps the rows whose text contains the typed text, in
+    // any letter case; when it keeps none the grid says "NO DATA...".
+    void titleFilterFindsTextInside() {
+        TJournalWindowFixture fixture;
+        SeedCharts(fixture);
+        auto w = ConnectedOnGB(fixture);
+        QStringList seen;
+        TModalScript script({Choose(0), OnEditor([&](TfmEditCollection& editor) {
+                                 TDataGrid* catalog = editor.dbgCatalog;
+                                 const auto shown = [&](const QString& text) {
+                                     editor.CatalogFilters->SetText(QStringLiteral("CHART_CAPTION"),
+                                                                    text);
+                                     seen << Shown(catalog, {QStringLiteral("CHART_CAPTION")})
+                                                 .join(QLatin1Char(','));
+                                     return catalog->EmptyDataShown();
+                                 };
+                                 QVERIFY(!shown(QStringLiteral("art c3")));
+                                 QVERIFY(!shown(QStringLiteral("CHART")));
+                                 QVERIFY(shown(QStringLiteral("Kiel")));
+                                 QCOMPARE(catalog->EmptyDataText(), QStringLiteral("NO DATA..."));
+                                 QVERIFY(!shown(QString()));
+                                 editor.btnClose->click();
+                             })});
+        Commands<TCollectionCommands>(*w).mmEditCollectionClick();
+        QCOMPARE(script.Unexpected, QStringList());
+        const QString all = QStringLiteral("Chart C20,Chart C100,Chart C300");
+        QCOMPARE(seen, QStringList({"Chart C300", all, "", all}));
+    }
+
+    // At the editor's size every title shows whole, and the current row's
+    // date and corrected-to number show whole beside its cell buttons (in
+    // the bold font of the selected row).
+    void titlesAndDatesAreReadable() {
+        TJournalWindowFixture fixture;
+        SeedCharts(fixture);
+        auto w = ConnectedOnGB(fixture);
+        TModalScript script(
+            {Choose(0), OnEditor([&](TfmEditCollection& editor) {
+                 for (TDataGrid* grid : {editor.dbgCatalog, editor.gOnBoard}) {
+                     QHeaderView* header = grid->horizontalHeader();
+                     for (int s = 0; s < header->count(); ++s) {
+                         if (header->isSectionHidden(s))
+                             continue;
+                         const QString title =
+                             header->model()->headerData(s, Qt::Horizontal).toString();
+                         QVERIFY2(header->sectionSize(s) >=
+                                      header->fontMetrics().horizontalAdvance(title),
+                                  qPrintable(title));
+                     }
+                     // The columns still share the width: no scrolling.
+                     QCOMPARE(header->length(), grid->viewport()->width());
+                 }
+                 TDataGrid* onBoard = editor.gOnBoard;
+                 ClickRow(onBoard, QStringLiteral("C100"));
+                 QFont bold = onBoard->font();
+                 bold.setBold(true);
+                 const QFontMetrics metrics(bold);
+                 const int margin =
+                     onBoard->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, onBoard) +
+                     1;
+                 const TMemTable& table = editor.Data().OnBoard();
+                 const auto room = [&](const char* field, int buttons) {
+                     return onBoard->horizontalHeader()->sectionSize(
+                                table.FieldIndex(QLatin1String(field))) -
+                            buttons * TEditorGridDelegate::kButtonWidth - 2 * margin;
+                 };
+                 QVERIFY(room("PUBLISHED", 2) >= metrics.horizontalAdvance(Day(2015, 6, 3)));
+                 QVERIFY(room("CORRECTEDTO_NO", 1) >=
+                         metrics.horizontalAdvance(QStringLiteral("123/2019")));
+                 editor.btnClose->click();
+             })});
+        Commands<TCollectionCommands>(*w).mmEditCollectionClick();
+        QCOMPARE(script.Unexpected, QStringList());
     }
 
     // Enter in a title filter box, a search box or either grid saves

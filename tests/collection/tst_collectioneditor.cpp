@@ -463,10 +463,10 @@ class TCollectionEditorTest : public QObject {
         seed.Load(data);
         SelectRow(data.Catalog(), QStringLiteral("CHART_ID"), QStringLiteral("C300"));
         QVERIFY(data.Include());
-        data.OnBoardFilter().SetText(QStringLiteral("FOLIO_NO"), QStringLiteral("1"));
+        data.OnBoardFilter().SetText(QStringLiteral("CHART_NO"), QStringLiteral("00"));
         SelectRow(data.OnBoard(), QStringLiteral("CHART_ID"), QStringLiteral("C300"));
         SelectRow(data.Catalog(), QStringLiteral("CHART_ID"), QStringLiteral("C5"));
-        QVERIFY(data.Include()); // folio 10A: hidden by the filter
+        QVERIFY(data.Include()); // chart 5: hidden by the filter
         SelectRow(data.OnBoard(), QStringLiteral("CHART_ID"), QStringLiteral("C400"));
         const QString filter = data.OnBoard().Filter();
         const QStringList visible = Rows(data.OnBoard(), {QStringLiteral("CHART_ID")});
@@ -675,8 +675,9 @@ class TCollectionEditorTest : public QObject {
         QVERIFY(!editions.Active());
     }
 
-    // Title filter cells: a column's text keeps the rows showing it, a text
-    // that is no value of the column keeps none.
+    // Title filter cells: a text column keeps the rows whose text contains
+    // the cell's text, in any letter case; a number or date column keeps the
+    // rows holding that value, and a text that is no such value keeps none.
     void titleFilterExpression_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
@@ -685,10 +686,21 @@ class TCollectionEditorTest : public QObject {
         const QString shortDate = QLocale().toString(QDate(2015, 6, 3), QLocale::ShortFormat);
         QTest::newRow("text") << "FOLIO_NO"
                               << "1"
-                              << "[FOLIO_NO] = '1'" << QStringList({"C100", "C400"});
+                              << "[FOLIO_NO] containing '1'" << QStringList({"C100", "C400"});
         QTest::newRow("text with a quote") << "FOLIO_NO"
                                            << "1'"
-                                           << "[FOLIO_NO] = '1'''" << QStringList();
+                                           << "[FOLIO_NO] containing '1'''" << QStringList();
+        QTest::newRow("text inside a value")
+            << "CORRECTEDTO_NO"
+            << "23/20"
+            << "[CORRECTEDTO_NO] containing '23/20'" << QStringList({"C100"});
+        QTest::newRow("text in another letter case")
+            << "TERMINATED"
+            << "yE"
+            << "[TERMINATED] containing 'yE'" << QStringList({"C400"});
+        QTest::newRow("text no value contains") << "CHART_NO"
+                                                << "7"
+                                                << "[CHART_NO] containing '7'" << QStringList();
         QTest::newRow("number") << "CHART_NUMBER"
                                 << " 20 "
                                 << "[CHART_NUMBER] = 20" << QStringList({"C20"});
@@ -734,9 +746,10 @@ class TCollectionEditorTest : public QObject {
                  QStringList({"5", "20", "100", "300"}));
         QCOMPARE(TTitleFilter::Values(data.OnBoard(), QStringLiteral("TERMINATED")),
                  QStringList({"YES"}));
+        // Folios 1 and 10A contain "1"; chart 20 of folio 2 is no choice.
         data.CatalogFilter().SetText(QStringLiteral("FOLIO_NO"), QStringLiteral("1"));
         QCOMPARE(TTitleFilter::Values(data.Catalog(), QStringLiteral("CHART_NO")),
-                 QStringList({"100", "300"}));
+                 QStringList({"5", "100", "300"}));
     }
 };
 

@@ -408,6 +408,24 @@ class TMemTableTest : public QObject {
                                                   << "r5";
         QTest::newRow("blank") << "  "
                                << "r1,r2,r3,r4,r5";
+        QTest::newRow("containing, any letter case") << "NAME containing 'A'"
+                                                     << "r1,r2,r3,r5";
+        QTest::newRow("containing inside a text") << "NAME CONTAINING 'amm'"
+                                                  << "r5";
+        QTest::newRow("containing a quote") << "NAME containing 'o''h'"
+                                            << "r3";
+        QTest::newRow("containing the whole text") << "[NAME] containing 'beta'"
+                                                   << "r2";
+        QTest::newRow("containing nothing matched") << "NAME containing 'kiel'"
+                                                    << "";
+        QTest::newRow("containing the empty text skips nulls") << "NAME containing ''"
+                                                               << "r1,r2,r3,r5";
+        QTest::newRow("whole number as its digits") << "N containing '0'"
+                                                    << "r5";
+        QTest::newRow("date never contains") << "D containing '2020'"
+                                             << "";
+        QTest::newRow("not containing keeps nulls") << "not (NAME containing 'a')"
+                                                    << "r4";
     }
     void filters() {
         QFETCH(QString, expression);
@@ -465,6 +483,7 @@ class TMemTableTest : public QObject {
         QTest::newRow("double equals") << "ID == 'a'";
         QTest::newRow("bang alone") << "ID ! 'a'";
         QTest::newRow("is without null") << "ID is 'a'";
+        QTest::newRow("containing without a value") << "NAME containing";
         QTest::newRow("lone not") << "not";
         QTest::newRow("stray character") << "ID = #";
         QTest::newRow("unclosed bracket") << "[ID = 'a'";

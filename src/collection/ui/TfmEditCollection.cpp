@@ -18,10 +18,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -51,6 +54,28 @@ TDataGrid* MakeGrid(QWidget* parent, const char* name, TMemTable& table,
     // Tab leaves the grid for the next control instead of walking its cells.
     grid->setTabKeyNavigation(false);
     return grid;
+}
+
+// The least width of a column whose current cell shows the widest of the
+// samples (in the bold font of the selected row) beside that many buttons.
+int WidthBesideButtons(const QWidget& widget, const QStringList& samples, int buttons) {
+    QFont bold = widget.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    int widest = 0;
+    for (const QString& sample : samples)
+        widest = std::max(widest, metrics.horizontalAdvance(sample));
+    const int margin =
+        widget.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &widget) + 1;
+    return widest + 2 * margin + 2 + buttons * TEditorGridDelegate::kButtonWidth;
+}
+
+// A late day of every month, as the grids show dates.
+QStringList DateSamples() {
+    QStringList samples;
+    for (int month = 1; month <= 12; ++month)
+        samples << QLocale().toString(QDate(2000, month, 28), QLocale::ShortFormat);
+    return samples;
 }
 
 } // namespace
@@ -88,14 +113,15 @@ TfmEditCollection::TfmEditCollection(TddfSelectEdition& editions, TddfSelectNote
 
     DstLabel = new QLabel(QStringLiteral("Collection:"), this);
     DstLabel->setObjectName(QStringLiteral("DstLabel"));
-    gOnBoard = MakeGrid(
-        this, "gOnBoard", FData->OnBoard(),
-        {{QStringLiteral("CHART_NO"), QStringLiteral("Chart No"), 70},
-         {QStringLiteral("FOLIO_NO"), QStringLiteral("Folio No"), 60},
-         {kPublished, QStringLiteral("Published"), 100},
-         {kCorrectedToNo, QStringLiteral("Corrected to"), 100},
-         {QStringLiteral("TERMINATED"), QStringLiteral("Terminated"), 70, Qt::AlignCenter}},
-        OnBoardDelegate);
+    QVector<TGridColumn> onBoardColumns{
+        {QStringLiteral("CHART_NO"), QStringLiteral("Chart No"), 70},
+        {QStringLiteral("FOLIO_NO"), QStringLiteral("Folio No"), 60},
+        {kPublished, QStringLiteral("Published"), 100},
+        {kCorrectedToNo, QStringLiteral("Corrected to"), 100},
+        {QStringLiteral("TERMINATED"), QStringLiteral("Terminated"), 70, Qt::AlignCenter}};
+    onBoardColumns[2].MinWidth = WidthBesideButtons(*this, DateSamples(), 2);
+    onBoardColumns[3].MinWidth = WidthBesideButtons(*this, {QStringLiteral("9999/2099")}, 1);
+    gOnBoard = MakeGrid(this, "gOnBoard", FData->OnBoard(), onBoardColumns, OnBoardDelegate);
     gOnBoard->SetSearchPanelFilters(true);
     const TMemTable& onBoard = FData->OnBoard();
     // The ellipsis at the right end, the clearing button left of it.

@@ -178,6 +178,7 @@ void TJournalCommands::tbAutoCorrClick() {
                             {charts.size()}),
             TMsgDlgType::mtConfirmation, mbOK | mbCancel, QString(), mbCancel) != mrOk)
         return;
+    busy.ShowAgain();
     TCorrectedTo::AutoCorrect(FContext.Database, FContext.Collection.Id(), charts,
                               &FContext.Journal.Table());
 }

@@ -275,6 +275,31 @@ struct TCompareNode : TMemFilter::TNode {
     }
 };
 
+// A value as text for "containing": texts as they are, whole numbers in
+// decimal; other values have no text.
+bool TextOf(const TScalar& value, QString& text) {
+    if (value.Kind == TScalar::TKind::Text)
+        text = value.Text;
+    else if (value.Kind == TScalar::TKind::Int && !value.IsDate)
+        text = QString::number(value.Int);
+    else
+        return false;
+    return true;
+}
+
+struct TContainingNode : TMemFilter::TNode {
+    TOperand Left, Right;
+    void Bind(const QVector<TMemFieldDef>& defs) override {
+        Left.Bind(defs);
+        Right.Bind(defs);
+    }
+    bool Eval(const QVector<QVariant>& r) const override {
+        QString whole, part;
+        return TextOf(Left.Value(r), whole) && TextOf(Right.Value(r), part) &&
+               whole.contains(part, Qt::CaseInsensitive);
+    }
+};
+
 struct TIsNullNode : TMemFilter::TNode {
     TOperand Operand;
     void Bind(const QVector<TMemFieldDef>& defs) override { Operand.Bind(defs); }
@@ -618,6 +643,13 @@ class TParser {
                        : op == QLatin1String("<=") ? TOp::Le
                        : op == QLatin1String(">=") ? TOp::Ge
                                                    : TOp::Ne;
+            node->Left = std::move(left);
+            node->Right = ParseOperand();
+            return node;
+        }
+        if (IsKeyword(next, "containing")) {
+            Take();
+            auto node = std::make_unique<TContainingNode>();
             node->Left = std::move(left);
             node->Right = ParseOperand();
             return node;

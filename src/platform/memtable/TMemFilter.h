@@ -15,7 +15,7 @@
 //   term       := factor { "and" factor }
 //   factor     := "not" factor | "(" expression ")" | condition
 //   condition  := operand [ op operand | ["not"] "in" "(" operand { "," operand } ")"
-//                          | "is" ["not"] "null" ]
+//                          | "containing" operand | "is" ["not"] "null" ]
 //   op         := "=" | "<>" | "!=" | "<" | ">" | "<=" | ">="
 //   operand    := field | 'quoted text' ('' inside is one quote) | number
 //                 | "true" | "false" | "null"
@@ -29,7 +29,9 @@
 // exactly, letter case included; a text compared with a number is read as a
 // number, and the comparison is false when it is none. A comparison or an
 // "in" with a null value on either side is false; "not" turns that false
-// into true; "is null" and "is not null" test for null.
+// into true; "is null" and "is not null" test for null. "containing" holds
+// when the left text holds the right one anywhere, without regard to letter
+// case; whole numbers count as their decimal text, other values never hold.
 class TMemFilter {
   public:
     // Parses the expression; a malformed one raises EError ("EDatabaseError")

@@ -15,7 +15,8 @@ class TBusyIndicator {
 // Shows a notice for the life of a scope, and removes it in every case.
 class TBusyScope {
   public:
-    TBusyScope(TBusyIndicator* indicator, const QString& caption) : FIndicator(indicator) {
+    TBusyScope(TBusyIndicator* indicator, const QString& caption)
+        : FIndicator(indicator), FCaption(caption) {
         if (FIndicator)
             FIndicator->Show(caption);
     }
@@ -27,9 +28,16 @@ class TBusyScope {
         if (FIndicator)
             FIndicator->Progress(done, total);
     }
+    // Shows the notice anew, e.g. where a dialog covered it, before work
+    // that keeps the window from painting.
+    void ShowAgain() {
+        if (FIndicator)
+            FIndicator->Show(FCaption);
+    }
     TBusyScope(const TBusyScope&) = delete;
     TBusyScope& operator=(const TBusyScope&) = delete;
 
   private:
     TBusyIndicator* FIndicator;
+    QString FCaption;
 };

@@ -33,6 +33,8 @@ TDataGrid::TDataGrid(QWidget* parent) : QTableView(parent) {
     connect(FHeader, &QHeaderView::sectionResized, this, &TDataGrid::SectionResized);
     connect(FHeader, &QHeaderView::sectionMoved, this, &TDataGrid::SectionMoved);
     connect(FHeader, &QHeaderView::sectionClicked, this, &TDataGrid::TitleClicked);
+    // The sorted column keeps room for its marker beside its title.
+    connect(FHeader, &QHeaderView::sortIndicatorChanged, this, [this] { FitColumns(); });
 
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -133,6 +135,7 @@ bool TDataGrid::EmptyDataShown() const {
 
 void TDataGrid::paintEvent(QPaintEvent* event) {
     QTableView::paintEvent(event);
+    PaintSelectionFrame();
     if (!FBusy && !EmptyDataShown())
         return;
     QPainter painter(viewport());
@@ -154,6 +157,28 @@ void TDataGrid::paintEvent(QPaintEvent* event) {
         painter.setPen(palette().placeholderText().color());
     }
     painter.drawText(frame, Qt::AlignCenter, text);
+}
+
+// Rows with colours of their own keep them when selected: a frame in the
+// highlight colour marks the selected row instead.
+void TDataGrid::PaintSelectionFrame() {
+    if (!FDelegate->HasRowColor() || itemDelegate() != FDelegate || !selectionModel())
+        return;
+    const QItemSelection selection = selectionModel()->selection();
+    if (selection.isEmpty())
+        return;
+    QPainter painter(viewport());
+    QPen pen(palette().color(QPalette::Active, QPalette::Highlight));
+    pen.setWidth(kSelectionFrameWidth);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    const int inset = kSelectionFrameWidth / 2;
+    for (const QItemSelectionRange& range : selection)
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            const QRect rect(-horizontalOffset(), rowViewportPosition(row),
+                             horizontalHeader()->length(), rowHeight(row));
+            painter.drawRect(rect.adjusted(inset, inset, -inset - 1, -inset - 1));
+        }
 }
 
 // The data source and the column list.
@@ -314,7 +339,8 @@ void TDataGrid::ApplyColumns() {
 
 // Widths. The set widths are the columns' shares of the grid's width; a
 // column with AutoFitColWidth off, or the one the user has just resized,
-// keeps its width; MinWidth and MaxWidth bound every column.
+// keeps its width; MinWidth and MaxWidth bound every column, and a column
+// that fits is at least as wide as its title.
 void TDataGrid::FitColumns(int pinnedItem) {
     if (!FProxy)
         return;
@@ -334,10 +360,13 @@ void TDataGrid::FitColumns(int pinnedItem) {
         if (section < 0 || header->isSectionHidden(section))
             continue;
         const int width = std::max(column.Width, 1);
-        const int min =
-            column.MinWidth > 0 ? column.MinWidth : std::min(header->minimumSectionSize(), width);
+        const bool fitting = FAutoFitColWidths && column.AutoFitColWidth;
+        // A column that fits the grid is never narrower than its title.
+        const int min = std::max(
+            column.MinWidth > 0 ? column.MinWidth : std::min(header->minimumSectionSize(), width),
+            fitting ? FHeader->TitleWidth(section) : 0);
         const int max = column.MaxWidth > 0 ? std::max(column.MaxWidth, min) : INT_MAX;
-        const bool fixed = !FAutoFitColWidths || !column.AutoFitColWidth || item == pinnedItem;
+        const bool fixed = !fitting || item == pinnedItem;
         parts.append(
             {section, double(width), min, max, fixed, double(std::clamp(width, min, max))});
     }

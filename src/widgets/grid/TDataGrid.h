@@ -34,6 +34,10 @@ class TDataGrid : public QTableView, public TBusyIndicator {
     Q_PROPERTY(bool SearchPanelFilters READ SearchPanelFilters WRITE SetSearchPanelFilters)
     Q_PROPERTY(bool AutoFitColWidths READ AutoFitColWidths WRITE SetAutoFitColWidths)
   public:
+    // The width of the frame around the selected row of a grid whose rows
+    // have colours of their own.
+    static constexpr int kSelectionFrameWidth = 2;
+
     explicit TDataGrid(QWidget* parent = nullptr);
     ~TDataGrid() override;
 
@@ -80,7 +84,8 @@ class TDataGrid : public QTableView, public TBusyIndicator {
     // Fits row heights to wrapped text after the rows changed.
     void FitRows();
     // The background of each row (visible record number of the table), asked
-    // for at every paint.
+    // for at every paint. The selected row keeps it, framed in the highlight
+    // colour.
     void SetRowColor(std::function<QColor(int row)> hook);
 
     // The table's record (visible record number) shown in a grid row, and
@@ -116,6 +121,7 @@ class TDataGrid : public QTableView, public TBusyIndicator {
 
   private:
     void Repaint();
+    void PaintSelectionFrame();
     void ApplyColumns();
     void FitColumns(int pinnedItem = -1);
     void ScheduleRowFit();

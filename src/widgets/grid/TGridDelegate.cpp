@@ -24,9 +24,7 @@ void TGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         return;
     }
     QStyleOptionViewItem cell(option);
-    const bool selected = cell.state & QStyle::State_Selected;
-    const QColor background = FRowColor(index.row());
-    painter->fillRect(cell.rect, selected ? background.darker(112) : background);
+    painter->fillRect(cell.rect, FRowColor(index.row()));
     cell.state &= ~QStyle::State_Selected;
     cell.palette.setColor(QPalette::Text, Qt::black);
     cell.backgroundBrush = Qt::NoBrush;

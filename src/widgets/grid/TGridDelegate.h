@@ -5,8 +5,8 @@
 #include <functional>
 
 // Paints a grid cell on the background its row's colour hook gives; a
-// selected row keeps its colour, a shade darker, with black text so it
-// stays readable. Only the columns marked for it wrap their text; the
+// selected row keeps that colour, with black text so it stays readable (the
+// grid frames the selected row). Only the columns marked for it wrap their text; the
 // others show one line that ends with an ellipsis when it does not fit.
 class TGridDelegate : public QStyledItemDelegate {
     Q_OBJECT

@@ -12,6 +12,9 @@ class TGridHeader : public QHeaderView {
     void SetTopMargin(int margin);
     int TopMargin() const { return FTopMargin; }
     QSize sizeHint() const override;
+    // The width a section needs to show its whole title (and the sort
+    // marker, on the section that carries it).
+    int TitleWidth(int section) const;
 
   private:
     int FTopMargin = 0;
