@@ -1,10 +1,21 @@
-// bench_journal: times the journal refresh for a one-year period against a
-// bare fetch of the same statement's rows through the SQL layer, in one run.
-//   bench_journal DATABASE [YEAR] [CHARTS]
-// The database holds generated data (vendra-generate, then
-// vendra-cli package import); a collection of CHARTS charts (default 1500)
-// is made once under the identifier BENCH-<CHARTS>.
+// bench_journal: times the journal for one year and for eleven years against
+// references measured in the same run, in alternating order:
+//   - the reference statement (the journal statement in its original form),
+//     fetched through the SQL layer, every column read;
+//   - the journal statement fetched the same way;
+//   - the journal refresh (fetch, value hook, sort), the companion's path;
+//   - a plain join of the rows the statement groups, fetched the same way
+//     (the faster of two forms).
+// Before timing, the journal statement's rows are checked against the
+// reference statement's, value for value.
+//   bench_journal DATABASE [YEAR] [CHARTS] [RUNS]
+// The one-year period is weeks 1 to 53 of YEAR (default 2020), the
+// eleven-year one from YEAR-5 to YEAR+5. The database holds generated data
+// (vendra-generate, then vendra-cli package import); a collection of CHARTS
+// charts (default 1500) is made once under the identifier BENCH-<CHARTS>.
+// RUNS (default 5) timed runs per period follow one warm-up run.
 #include "TDemoCollection.h"
+#include "TReferenceJournalStatement.h"
 
 #include "collection/TPeriod.h"
 #include "diag/TExceptionInfo.h"
@@ -16,21 +27,155 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
-double Median(QVector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
+// The rows the journal statement groups, joined without grouping, list or
+// edition lookup. Two forms: the engine plans each period better with one of
+// them, and the faster one is the reference. The second finds a link's
+// collection reference by the chart's index alone.
+const char* const kPlainJoin =
+    "SELECT CR.CHART, CR.ID, CR.EDITION, CR.CORRECTED_TO, C.NUMBER, C.SUFFIX, C.CAPTION, "
+    "F.NUMBER, F.SUFFIX, F.CAPTION, I.\"YEAR\", I.NUMBER, N.NUMBER, R.ID "
+    "FROM COLLECTION_REFS CR JOIN CHARTS C ON C.ID = CR.CHART "
+    "JOIN FOLIOS F ON F.ID = C.FOLIO "
+    "JOIN NOTE_REFS R ON R.CHART = CR.CHART JOIN NOTES N ON N.ID = R.NOTE "
+    "JOIN ISSUES I ON I.ID = N.ISSUE "
+    "WHERE CR.COLLECTION%1 = :COLLECTION AND F.ADMIRALTY = :ADMIRALTY_ID "
+    "AND (I.\"YEAR\"*100+I.NUMBER) BETWEEN (:FROM_YEAR*100+:FROM_NUM) AND (:TO_YEAR*100+:TO_NUM)";
+
+QString PlainJoin(bool byChartIndex) {
+    return QString::fromLatin1(kPlainJoin).arg(byChartIndex ? QStringLiteral("||''") : QString());
 }
 
-void SetParams(TQuery& query, const QString& collection, const QString& admiralty, int year) {
+struct TRange {
+    QString Name;
+    int FromYear;
+    int ToYear;
+};
+
+struct TSubject {
+    QString Name;
+    std::function<int()> Run; // returns the rows it fetched
+    QVector<double> Seconds;
+};
+
+double Median(QVector<double> values) {
+    std::sort(values.begin(), values.end());
+    const int n = int(values.size());
+    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
+}
+
+void SetParams(TQuery& query, const QString& collection, const QString& admiralty,
+               const TRange& range) {
     query.SetParam("COLLECTION", collection);
     query.SetParam("ADMIRALTY_ID", admiralty);
     query.SetParam("FROM_NUM", 1);
-    query.SetParam("FROM_YEAR", year);
+    query.SetParam("FROM_YEAR", range.FromYear);
     query.SetParam("TO_NUM", 53);
-    query.SetParam("TO_YEAR", year);
+    query.SetParam("TO_YEAR", range.ToYear);
+}
+
+// Every row of a statement, each value read; the rows as text when asked.
+int Fetch(TDatabase& database, const QString& sql, const QString& collection,
+          const QString& admiralty, const TRange& range, QStringList* rows = nullptr) {
+    TQuery query(database, database.ReadTransaction(), sql);
+    SetParams(query, collection, admiralty, range);
+    int fetched = 0;
+    for (query.ExecQuery(); !query.Eof(); query.Next()) {
+        QStringList cells;
+        for (int c = 0; c < query.FieldCount(); ++c) {
+            const QVariant value = query.Value(c);
+            if (rows)
+                cells << (value.isNull() ? QStringLiteral("<null>") : value.toString());
+        }
+        if (rows)
+            rows->append(cells.join(QLatin1Char('\t')));
+        ++fetched;
+    }
+    return fetched;
+}
+
+int RefreshJournal(TDatabase& database, const QString& collection, const QString& admiralty,
+                   const TRange& range) {
+    TJournal journal;
+    TPeriod period;
+    period.From().SetTimePoint(1, TYear(range.FromYear));
+    period.To().SetTimePoint(53, TYear(range.ToYear));
+    journal.Refresh(database, collection, admiralty, period, TOrderBy::obChart);
+    return journal.Table().RecordCount();
+}
+
+// Rows of the journal statement that differ from the reference statement's.
+int DifferingRows(TDatabase& database, const QString& collection, const QString& admiralty,
+                  const TRange& range, int& rows) {
+    QStringList reference, rewritten;
+    Fetch(database, TReferenceJournalStatement::Text(), collection, admiralty, range, &reference);
+    Fetch(database, TJournal::Statement(), collection, admiralty, range, &rewritten);
+    rows = int(reference.size());
+    int differing = int(qAbs(reference.size() - rewritten.size()));
+    for (int r = 0; r < qMin(reference.size(), rewritten.size()); ++r)
+        differing += reference.at(r) != rewritten.at(r) ? 1 : 0;
+    return differing;
+}
+
+void PrintFigure(const QString& figure, double subject, const QString& referenceName,
+                 double reference, const char* target) {
+    std::printf("FIGURE\t%s\t%.3f\t%s\t%.3f\t%.2f\t%s\n", qPrintable(figure), subject,
+                qPrintable(referenceName), reference, subject / reference, target);
+}
+
+void MeasureRange(TDatabase& database, const QString& collection, const QString& admiralty,
+                  const TRange& range, int runs) {
+    int rows = 0;
+    const int differing = DifferingRows(database, collection, admiralty, range, rows);
+    std::printf("%s (1/%d..53/%d): %d journal rows; rows differing from the reference "
+                "statement's: %d\n",
+                qPrintable(range.Name), range.FromYear, range.ToYear, rows, differing);
+    QVector<TSubject> subjects{
+        {"reference statement",
+         [&] {
+             return Fetch(database, TReferenceJournalStatement::Text(), collection, admiralty,
+                          range);
+         },
+         {}},
+        {"journal statement",
+         [&] { return Fetch(database, TJournal::Statement(), collection, admiralty, range); },
+         {}},
+        {"journal refresh",
+         [&] { return RefreshJournal(database, collection, admiralty, range); },
+         {}},
+        {"plain join",
+         [&] { return Fetch(database, PlainJoin(false), collection, admiralty, range); },
+         {}},
+        {"plain join, chart index",
+         [&] { return Fetch(database, PlainJoin(true), collection, admiralty, range); },
+         {}}};
+    for (int run = 0; run <= runs; ++run) {
+        // Alternate: each run starts with the next subject.
+        for (int k = 0; k < subjects.size(); ++k) {
+            TSubject& subject = subjects[(run + k) % subjects.size()];
+            QElapsedTimer timer;
+            timer.start();
+            subject.Run();
+            if (run > 0) // the first run warms the engine's cache
+                subject.Seconds << timer.nsecsElapsed() / 1e9;
+        }
+    }
+    for (const TSubject& subject : subjects)
+        std::printf("  %-20s median %.3f s of %d runs\n", qPrintable(subject.Name),
+                    Median(subject.Seconds), int(subject.Seconds.size()));
+    const double reference = Median(subjects.at(0).Seconds);
+    const double statement = Median(subjects.at(1).Seconds);
+    const double journal = Median(subjects.at(2).Seconds);
+    const double plain = qMin(Median(subjects.at(3).Seconds), Median(subjects.at(4).Seconds));
+    PrintFigure(QStringLiteral("journal statement, %1").arg(range.Name), statement,
+                QStringLiteral("prescribed statement"), reference, "0.8");
+    PrintFigure(QStringLiteral("journal, %1, companion").arg(range.Name), journal,
+                QStringLiteral("prescribed statement"), reference, "0.8");
+    PrintFigure(QStringLiteral("journal statement, %1, against a plain join").arg(range.Name),
+                statement, QStringLiteral("plain join"), plain, "-");
 }
 
 } // namespace
@@ -39,11 +184,12 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "Usage: bench_journal DATABASE [YEAR] [CHARTS]\n");
+        std::fprintf(stderr, "Usage: bench_journal DATABASE [YEAR] [CHARTS] [RUNS]\n");
         return 2;
     }
     const int year = args.size() > 2 ? args.at(2).toInt() : 2020;
     const int charts = args.size() > 3 ? args.at(3).toInt() : 1500;
+    const int runs = args.size() > 4 ? qMax(1, args.at(4).toInt()) : 5;
     const QString collection = QStringLiteral("BENCH-%1").arg(charts);
     const QString admiralty = QStringLiteral("UKHO");
     try {
@@ -58,43 +204,11 @@ int main(int argc, char** argv) {
         if (exists.ExecScalar().toInt() == 0)
             TDemoCollection::Create(database, admiralty, charts, collection, collection);
         exists.SetParam("ID", collection);
-        const int onBoard = exists.ExecScalar().toInt();
-
-        QVector<double> bare, journalTimes;
-        int rows = 0;
-        for (int run = 0; run < 4; ++run) {
-            QElapsedTimer timer;
-            timer.start();
-            TQuery query(database, database.ReadTransaction(), TJournal::Statement());
-            SetParams(query, collection, admiralty, year);
-            int fetched = 0;
-            for (query.ExecQuery(); !query.Eof(); query.Next()) {
-                for (int c = 0; c < query.FieldCount(); ++c)
-                    query.Value(c);
-                ++fetched;
-            }
-            const double bareSeconds = timer.nsecsElapsed() / 1e9;
-            timer.restart();
-            TJournal journal;
-            TPeriod period;
-            period.From().SetTimePoint(1, TYear(year));
-            period.To().SetTimePoint(53, TYear(year));
-            journal.Refresh(database, collection, admiralty, period, TOrderBy::obChart);
-            const double journalSeconds = timer.nsecsElapsed() / 1e9;
-            rows = journal.Table().RecordCount();
-            if (run == 0)
-                continue; // warm-up: the engine's cache fills
-            bare << bareSeconds;
-            journalTimes << journalSeconds;
-            if (fetched != rows)
-                std::fprintf(stderr, "row counts differ: %d fetched, %d in the journal\n", fetched,
-                             rows);
-        }
-        const double b = Median(bare), j = Median(journalTimes);
-        std::printf("collection %s: %d charts on board; period 1/%d..53/%d: %d journal rows\n",
-                    qPrintable(collection), onBoard, year, year, rows);
-        std::printf("bare fetch of the statement (reference): %.3f s\n", b);
-        std::printf("RefreshJournal (fetch, value hook, sort):  %.3f s  ratio %.2f\n", j, j / b);
+        std::printf("collection %s: %d charts on board\n", qPrintable(collection),
+                    exists.ExecScalar().toInt());
+        MeasureRange(database, collection, admiralty, {QStringLiteral("1 year"), year, year}, runs);
+        MeasureRange(database, collection, admiralty,
+                     {QStringLiteral("11 years"), year - 5, year + 5}, runs);
         return 0;
     } catch (...) {
         std::fprintf(stderr, "%s\n",

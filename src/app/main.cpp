@@ -1,3 +1,5 @@
+#include "app/TFirstFrame.h"
+#include "app/TStartupTime.h"
 #include "app/TVendraApplication.h"
 #include "app/TWidgetDialogs.h"
 #include "app/TfrmMain.h"
@@ -22,6 +24,10 @@ int main(int argc, char** argv) {
     try {
         TfrmMain window(TProgramFolder::Path());
         window.show();
+        TFirstFrame::Then(window, [] {
+            if (TStartupTime::Requested())
+                TStartupTime::ReportAndQuit();
+        });
         return app.exec();
     } catch (...) {
         // Failures while the window is built (the settings) do not reach its

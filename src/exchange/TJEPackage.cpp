@@ -1,6 +1,7 @@
 #include "exchange/TJEPackage.h"
 
 #include "base/EError.h"
+#include "exchange/TByteReader.h"
 #include "exchange/TJEPException.h"
 #include "exchange/TStreamIO.h"
 #include "platform/os/TAtomicFile.h"
@@ -19,7 +20,7 @@ QByteArray Utf16Le(const QString& text) {
     return bytes;
 }
 
-QString FromUtf16Le(const QByteArray& bytes) {
+QString FromUtf16Le(QByteArrayView bytes) {
     QString text(bytes.size() / 2, Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i)
         text[i] = QChar(qFromLittleEndian<quint16>(bytes.constData() + 2 * i));
@@ -183,19 +184,18 @@ void TJEPackage::Clear() {
     FPostFilters.clear();
 }
 
-void TJEPackage::LoadFilter(int kind, QIODevice& stream) {
+void TJEPackage::LoadFilter(int kind, QByteArrayView part) {
     try {
         if (kind != pkPreFilter && kind != pkPostFilter)
             throw TJEPException(QStringLiteral("Try to load table as filter!"));
-        stream.seek(0);
-        const QString statement = FromUtf16Le(stream.readAll());
+        const QString statement = FromUtf16Le(part);
         (kind == pkPreFilter ? FPreFilters : FPostFilters).append(statement);
     } catch (...) {
         throw TJEPException(QStringLiteral("Loading filter from stream are failed!"));
     }
 }
 
-void TJEPackage::LoadTable(int kind, QIODevice& stream) {
+void TJEPackage::LoadTable(int kind, QByteArrayView part) {
     if (kind > pkNoteRefs)
         throw TJEPException(QStringLiteral("Unknown table!"));
     if (kind < pkAdmiralties)
@@ -204,8 +204,7 @@ void TJEPackage::LoadTable(int kind, QIODevice& stream) {
     try {
         if (table.Active())
             table.EmptyTable();
-        stream.seek(0);
-        table.LoadFromStream(&stream);
+        table.LoadFromBytes(part);
     } catch (...) {
         if (table.Active())
             table.EmptyTable();
@@ -216,32 +215,38 @@ void TJEPackage::LoadTable(int kind, QIODevice& stream) {
 }
 
 void TJEPackage::LoadFromStream(QIODevice* stream) {
+    // One read of everything the device holds (no device reads as no bytes);
+    // the device then moves on by what the package took.
+    const qint64 taken =
+        LoadFromBytes(stream ? stream->peek(TStreamIO::Remaining(stream)) : QByteArray());
+    stream->skip(taken);
+}
+
+qint64 TJEPackage::LoadFromBytes(QByteArrayView bytes) {
     try {
         Clear();
-        if (!stream)
-            TStreamIO::ReadError();
-        const qint32 count = TStreamIO::ReadI32(stream);
+        TByteReader reader(bytes);
+        const qint32 count = reader.ReadI32();
         // A negative part count is damaged input, not an empty package.
         if (count < 0)
             TStreamIO::ReadError();
         for (qint32 i = 0; i < count; ++i) {
-            const qint32 size = TStreamIO::ReadI32(stream);
-            const quint32 type = quint32(TStreamIO::ReadI32(stream));
-            // The size counts the type field; a payload beyond the stream's
-            // end fails the read before anything is allocated.
+            const qint32 size = reader.ReadI32();
+            const quint32 type = quint32(reader.ReadI32());
+            // The size counts the type field; a payload beyond the end fails
+            // the read.
             if (size < 4)
                 TStreamIO::ReadError();
-            QBuffer scratch;
-            scratch.setData(TStreamIO::Read(stream, size - 4));
-            scratch.open(QIODevice::ReadOnly);
+            const QByteArrayView part(reader.Take(size - 4), size - 4);
             const int kind = int(type & 0xFF);
             if (kind <= pkPostFilter)
-                LoadFilter(kind, scratch);
+                LoadFilter(kind, part);
             else if (kind <= pkNoteRefs)
-                LoadTable(kind, scratch);
+                LoadTable(kind, part);
             Fire(OnStreamLoad, i, count);
         }
         Fire(OnStreamLoadSuccess);
+        return reader.Position();
     } catch (...) {
         Clear();
         Fire(OnStreamLoadFail);
@@ -284,10 +289,7 @@ void TJEPackage::SaveToStream(QIODevice* stream) {
 }
 
 void TJEPackage::LoadFromFile(const QString& fileName) {
-    QBuffer memory;
-    memory.setData(TRegularFile::ReadAll(fileName, kMaxFileSize));
-    memory.open(QIODevice::ReadOnly);
-    LoadFromStream(&memory);
+    LoadFromBytes(TRegularFile::ReadAll(fileName, kMaxFileSize));
 }
 
 void TJEPackage::SaveToFile(const QString& fileName) {

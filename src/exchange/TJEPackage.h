@@ -3,6 +3,7 @@
 #include "collection/TPeriod.h"
 #include "exchange/TMemDataSet.h"
 
+#include <QByteArrayView>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -82,7 +83,13 @@ class TJEPackage {
     static constexpr qint64 kMaxFileSize = qint64(1) << 30;
 
     virtual void Clear();
+    // Reads the device once, from its position to its end, and the package
+    // from those bytes; the device is left just past the package.
     virtual void LoadFromStream(QIODevice* stream);
+    // The package from the first bytes of a block in memory; returns the
+    // number of bytes it took. A failure clears the package and raises
+    // "Package load from stream are failed!".
+    qint64 LoadFromBytes(QByteArrayView bytes);
     virtual void SaveToStream(QIODevice* stream);
     // Reads the whole file, then the package from it. A file that is not a
     // regular file or is larger than kMaxFileSize is refused before it is
@@ -109,8 +116,9 @@ class TJEPackage {
     virtual void ExecuteFilter(TQuery& query, int kind, int index);
     virtual void ImportTable(TQuery& query, int kind);
     virtual void ClearTables();
-    virtual void LoadFilter(int kind, QIODevice& stream);
-    virtual void LoadTable(int kind, QIODevice& stream);
+    // One part of the stream, its bytes after the size and the type.
+    virtual void LoadFilter(int kind, QByteArrayView part);
+    virtual void LoadTable(int kind, QByteArrayView part);
     void CheckDataBase() const;
     void RefreshIndexStatistics();
     void FetchTable(const QString& statement, TMemDataSet& table);

@@ -1,6 +1,7 @@
 #include "exchange/TMemDataSet.h"
 
 #include "base/EError.h"
+#include "exchange/TByteReader.h"
 #include "exchange/TMemDataSetException.h"
 #include "exchange/TStreamIO.h"
 #include "platform/memtable/TMemValue.h"
@@ -93,12 +94,17 @@ TForm FormOf(TFieldDataType type) {
     }
 }
 
-// The value of one field as the stream carries it, read from the device.
-QVariant ReadValue(QIODevice* stream, TFieldDataType type) {
+[[noreturn]] void InvalidDate(double days) {
+    throw EError(QStringLiteral("'%1' is not a valid date and time").arg(days),
+                 QStringLiteral("EConvertError"));
+}
+
+// The value of one field as the stream carries it.
+QVariant ReadValue(TByteReader& stream, TFieldDataType type) {
     switch (FormOf(type)) {
     case TForm::Text: {
-        const qint32 size = TStreamIO::ReadI32(stream);
-        const QByteArray bytes = TStreamIO::Read(stream, size);
+        const qint32 size = stream.ReadI32();
+        const QByteArray bytes = stream.Read(size);
         QString text(bytes.size() / 2, Qt::Uninitialized);
         char16_t* out = reinterpret_cast<char16_t*>(text.data());
         for (qsizetype i = 0; i < text.size(); ++i)
@@ -106,29 +112,28 @@ QVariant ReadValue(QIODevice* stream, TFieldDataType type) {
         return text;
     }
     case TForm::Int16:
-        return int(TStreamIO::ReadI16(stream));
+        return int(stream.ReadI16());
     case TForm::UInt16:
-        return int(TStreamIO::ReadU16(stream));
+        return int(stream.ReadU16());
     case TForm::Int32:
     case TForm::Bcd:
-        return TStreamIO::ReadI32(stream);
+        return stream.ReadI32();
     case TForm::Int64:
-        return TStreamIO::ReadI64(stream);
+        return stream.ReadI64();
     case TForm::Boolean:
-        return TStreamIO::ReadU8(stream) != 0;
+        return stream.ReadU8() != 0;
     case TForm::Float80:
-        return TExtended::FromBytes(TStreamIO::Read(stream, 10).constData()).ToDouble();
+        return TExtended::FromBytes(stream.Take(10)).ToDouble();
     case TForm::Extended80:
-        return QVariant::fromValue(TExtended::FromBytes(TStreamIO::Read(stream, 10).constData()));
+        return QVariant::fromValue(TExtended::FromBytes(stream.Take(10)));
     case TForm::Currency:
-        return double(TStreamIO::ReadI64(stream)) / 10000.0;
+        return double(stream.ReadI64()) / 10000.0;
     case TForm::DateTime: {
-        const double days = TStreamIO::ReadDouble(stream);
+        const double days = stream.ReadDouble();
         QDate date;
         QTime time;
         if (!TOleDate::ToDateTime(days, date, time))
-            throw EError(QStringLiteral("'%1' is not a valid date and time").arg(days),
-                         QStringLiteral("EConvertError"));
+            InvalidDate(days);
         if (type == ftDate)
             return date;
         if (type == ftTime)
@@ -136,22 +141,85 @@ QVariant ReadValue(QIODevice* stream, TFieldDataType type) {
         return QDateTime(date, time);
     }
     case TForm::Bytes: {
-        const qint32 size = TStreamIO::ReadI32(stream);
-        return TStreamIO::Read(stream, size);
+        const qint32 size = stream.ReadI32();
+        return stream.Read(size);
     }
     case TForm::Char: {
         // Code unit 0 stands for an empty text (what an empty text writes).
-        const quint16 unit = TStreamIO::ReadU16(stream);
+        const quint16 unit = stream.ReadU16();
         return unit == 0 ? QString() : QString(QChar(unit));
     }
     case TForm::Single:
-        return double(TStreamIO::ReadSingle(stream));
+        return double(stream.ReadSingle());
     case TForm::Refused:
         NotMarshalable();
     case TForm::Unknown:
         break;
     }
     UnknownType();
+}
+
+// Reads one field's value straight into the record in the form the table
+// keeps it (what setting the read value would store). The forms of the
+// package tables have their own short paths; the rest go through the
+// variant and the table's conversion.
+void ReadCell(TByteReader& stream, const TMemFieldDef& def, int field, TMemRecordBuilder& out) {
+    const TFieldDataType type = def.DataType;
+    switch (FormOf(type)) {
+    case TForm::Text: {
+        const qint32 size = stream.ReadI32();
+        const char* bytes = stream.Take(size);
+        qsizetype units = size / 2;
+        if (def.Size > 0 && units > def.Size)
+            units = def.Size;
+        if (units > 0)
+            out.SetUtf16LE(field, bytes, units);
+        else // no text read is an empty text
+            out.SetValue(field, QString(qsizetype(0), Qt::Uninitialized));
+        return;
+    }
+    case TForm::Int16:
+        out.SetInt32(field, stream.ReadI16());
+        return;
+    case TForm::Int32:
+        if (type != ftInteger)
+            break;
+        out.SetInt32(field, stream.ReadI32());
+        return;
+    case TForm::Int64:
+        out.SetInt64(field, stream.ReadI64());
+        return;
+    case TForm::Boolean:
+        out.SetBoolean(field, stream.ReadU8() != 0);
+        return;
+    case TForm::Float80:
+        out.SetDouble(field, TExtended::FromBytes(stream.Take(10)).ToDouble());
+        return;
+    case TForm::DateTime: {
+        if (type != ftDate)
+            break;
+        const double days = stream.ReadDouble();
+        QDate date;
+        QTime time;
+        if (!TOleDate::ToDateTime(days, date, time))
+            InvalidDate(days);
+        out.SetDate(field, date);
+        return;
+    }
+    case TForm::Bytes: {
+        // No bytes read is a null byte array.
+        const qint32 size = stream.ReadI32();
+        const char* bytes = stream.Take(size);
+        if (size == 0)
+            out.SetValue(field, QByteArray());
+        else
+            out.SetBytes(field, QByteArrayView(bytes, size));
+        return;
+    }
+    default:
+        break;
+    }
+    out.SetValue(field, TMemValue::Coerce(def, ReadValue(stream, type)));
 }
 
 // The value of one field as the stream carries it, appended to a buffer.
@@ -238,36 +306,65 @@ void TMemDataSet::LoadFromStream(QIODevice* stream) {
     try {
         if (!stream)
             throw TMemDataSetException(QStringLiteral("Loading stream undefined!"));
-        Open();
-        const qint32 bodySize = TStreamIO::ReadI32(stream);
-        // The body size only guards the stream's total size; the reading that
-        // follows checks every length against what is left.
-        if (bodySize < 0 || stream->size() < qint64(bodySize) + 4)
-            throw TMemDataSetException(QStringLiteral("Reading stream size is wrong!"));
-        ReadHeaders(stream);
-        const qint32 count = TStreamIO::ReadI32(stream);
-        if (count < 0)
-            throw TMemDataSetException(QStringLiteral("Data record reading is failed!"));
-        for (qint32 i = 0; i < count; ++i) {
-            ReadRecord(stream);
-            if (OnLoadFromStream)
-                OnLoadFromStream(this, i, count);
-        }
-        if (OnLoaded)
-            OnLoaded(this);
+        // One read of everything the device holds; the device then moves on
+        // by what the stream took.
+        const QByteArray bytes = stream->peek(TStreamIO::Remaining(stream));
+        TByteReader reader(bytes);
+        ReadStream(reader, stream->size());
+        if (stream->skip(reader.Position()) != reader.Position())
+            TStreamIO::ReadError();
     } catch (...) {
         Close();
         throw TMemDataSetException(QStringLiteral("Dataset loading from stream are failed!"));
     }
 }
 
-void TMemDataSet::ReadHeaders(QIODevice* stream) {
-    const int count = TStreamIO::ReadU8(stream);
+qint64 TMemDataSet::LoadFromBytes(QByteArrayView bytes) {
+    TControlsOff controlsOff(*this);
+    try {
+        TByteReader reader(bytes);
+        ReadStream(reader, bytes.size());
+        return reader.Position();
+    } catch (...) {
+        Close();
+        throw TMemDataSetException(QStringLiteral("Dataset loading from stream are failed!"));
+    }
+}
+
+void TMemDataSet::ReadStream(TByteReader& reader, qint64 streamSize) {
+    Open();
+    const qint32 bodySize = reader.ReadI32();
+    // The body size only guards the stream's total size; the reading that
+    // follows checks every length against what is left.
+    if (bodySize < 0 || streamSize < qint64(bodySize) + 4)
+        throw TMemDataSetException(QStringLiteral("Reading stream size is wrong!"));
+    ReadHeaders(reader);
+    const qint32 count = reader.ReadI32();
+    if (count < 0)
+        throw TMemDataSetException(QStringLiteral("Data record reading is failed!"));
+    // Room for the records the bytes left can hold (a field takes at least
+    // two), so that a damaged count reserves nothing beyond the input.
+    const qint64 fieldBytes = 2 * qint64(qMax(1, FieldDefCount()));
+    ReserveRecords(int(qMin<qint64>(count, reader.Remaining() / fieldBytes)));
+    FReadFields.clear();
+    for (int f = 0; f < FieldDefCount(); ++f)
+        FReadFields.append(FieldDef(f));
+    for (qint32 i = 0; i < count; ++i) {
+        ReadRecord(reader);
+        if (OnLoadFromStream)
+            OnLoadFromStream(this, i, count);
+    }
+    if (OnLoaded)
+        OnLoaded(this);
+}
+
+void TMemDataSet::ReadHeaders(TByteReader& stream) {
+    const int count = stream.ReadU8();
     for (int i = 0; i < count; ++i) {
-        const int fieldNo = TStreamIO::ReadU8(stream);
-        const int type = TStreamIO::ReadU8(stream);
-        const int length = TStreamIO::ReadU8(stream);
-        const QString name = TWin1251Codec::Decode(TStreamIO::Read(stream, length));
+        const int fieldNo = stream.ReadU8();
+        const int type = stream.ReadU8();
+        const int length = stream.ReadU8();
+        const QString name = TWin1251Codec::Decode(stream.Read(length));
         const TMemFieldDef* def = FindFieldDef(name);
         if (!def)
             throw TMemDataSetException(QStringLiteral("Loading field not contained in Dataset!"));
@@ -279,22 +376,22 @@ void TMemDataSet::ReadHeaders(QIODevice* stream) {
     }
 }
 
-void TMemDataSet::ReadRecord(QIODevice* stream) {
+void TMemDataSet::ReadRecord(TByteReader& stream) {
     try {
-        Append();
         const int fields = FieldDefCount();
+        FBuilder.Start(fields);
         for (int i = 0; i < fields; ++i) {
             // FieldNo is the 1-based position of the definition.
-            const int fieldNo = TStreamIO::ReadU8(stream);
+            const int fieldNo = stream.ReadU8();
             if (fieldNo < 1 || fieldNo > fields)
                 throw EError(QStringLiteral("Field number %1 not found").arg(fieldNo),
                              QStringLiteral("EDatabaseError"));
             const int index = fieldNo - 1;
-            SetValue(index, ReadValue(stream, FieldDef(index).DataType));
+            ReadCell(stream, FReadFields.size() == fields ? FReadFields.at(index) : FieldDef(index),
+                     index, FBuilder);
         }
-        Post();
+        AppendRecord(FBuilder.Finish());
     } catch (...) {
-        Cancel();
         throw TMemDataSetException(QStringLiteral("Data record reading is failed!"));
     }
 }

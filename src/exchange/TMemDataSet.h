@@ -1,10 +1,14 @@
 #pragma once
 
+#include "platform/memtable/TMemRecordBuilder.h"
 #include "platform/memtable/TMemTable.h"
+
+#include <QByteArrayView>
 
 #include <functional>
 
 class QIODevice;
+class TByteReader;
 
 // An in-memory table that writes its field layout and records to a byte
 // stream and reads such a stream back into a table with the same layout
@@ -27,7 +31,11 @@ class TMemDataSet : public TMemTable {
     // Reads one stream from the device's current position and adds its
     // records after those the table holds, in the stream's order. Any failure raises "Dataset
     // loading from stream are failed!" (TMemDataSetException) and leaves the table closed.
+    // The device is read once; it is left just past the stream.
     virtual void LoadFromStream(QIODevice* stream);
+    // The same from the first bytes of a block in memory; returns the number
+    // of bytes the stream took.
+    qint64 LoadFromBytes(QByteArrayView bytes);
     // Writes the table at the device's current position. Any failure raises
     // "Dataset saving to the stream are failed!" and truncates the device.
     virtual void SaveToStream(QIODevice* stream);
@@ -43,9 +51,18 @@ class TMemDataSet : public TMemTable {
 
   protected:
     // The parts of a stream. The readers take the field descriptions and one
-    // record from the device's position; the writers write them there.
-    virtual void ReadHeaders(QIODevice* stream);
-    virtual void ReadRecord(QIODevice* stream);
+    // record from the reader's position; the writers write them at the
+    // device's.
+    virtual void ReadHeaders(TByteReader& stream);
+    virtual void ReadRecord(TByteReader& stream);
     virtual void WriteHeaders(QIODevice* stream);
     virtual void WriteRecord(QIODevice* stream);
+
+  private:
+    // Reads the body size, the field descriptions and the records; the size
+    // must not exceed what the stream (streamSize bytes) can hold.
+    void ReadStream(TByteReader& reader, qint64 streamSize);
+
+    TMemRecordBuilder FBuilder;        // reused for every record read
+    QVector<TMemFieldDef> FReadFields; // the definitions, while a stream is read
 };

@@ -2,6 +2,19 @@
 
 // The journal statement: for a collection, an admiralty and a range of
 // weeks, one row per chart, NtM year and applicable edition.
+//
+// The entries inside NOTES_ID_LIST and NOTES_LIST come out in the order in
+// which the engine's grouping sort leaves rows of equal keys, and that order
+// depends on the rows fed to it, their order and their layout. So the
+// grouping and everything after it stay as they are, fed the period's note
+// links in link order. The savings are all before it: only links to the
+// collection's charts go on to the applicable-edition lookup and the sort by
+// link, and the join with the edition found keeps that order without a
+// second sort. The test for a link's chart is a subquery, not a join: a
+// joined stream would widen the rows the grouping sorts, and with them the
+// order of equal keys. The subquery finds the chart by its own index alone
+// ("||''" keeps the engine from also walking the collection's index for
+// every link).
 QString TJournal::Statement() {
     return QStringLiteral(
         R"SQL(SELECT
@@ -157,11 +170,14 @@ FROM
           JOIN
             NOTE_REFS
           ON NOTES.NOTE_ID = NOTE_REFS.NOTE
+          /*Only links to the collection's charts can join below*/
+          WHERE NOTE_REFS.CHART IN
+            (SELECT COLLECTION_REFS.CHART FROM COLLECTION_REFS
+             WHERE COLLECTION_REFS.COLLECTION||'' = :COLLECTION)
           ORDER BY NOTE_REFS.ID) as NOTES
         LEFT OUTER JOIN
           EDITIONS
-        ON NOTES.EDITION_ID = EDITIONS.ID
-        ORDER BY NOTES.NOTE_REF) as NOTES_COLLECTION
+        ON NOTES.EDITION_ID = EDITIONS.ID) as NOTES_COLLECTION
       ON COLLECTION.CHART_ID = NOTES_COLLECTION.CHART_ID
       GROUP BY
         COLLECTION.CHART_ID,

@@ -20,6 +20,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -110,6 +111,57 @@ QAction* MenuAction(QMenu* menu, const QString& text) {
     return nullptr;
 }
 
+// A grid that counts, per row, how often it is asked for a row's fitted
+// height.
+class TCountingGrid : public TDataGrid {
+  public:
+    mutable QMap<int, int> Asked;
+    int sizeHintForRow(int row) const override {
+        ++Asked[row];
+        return TDataGrid::sizeHintForRow(row);
+    }
+};
+
+// Many rows whose notes wrap to one, two or more lines, in a grid that
+// shows a few dozen of them; the cursor on the first.
+void FillWrapping(TMemTable& table, int rows) {
+    QList<TRow> list;
+    for (int i = 0; i < rows; ++i)
+        list << TRow{i, QStringLiteral("name %1").arg(i, 3, 10, QLatin1Char('0')),
+                     QStringLiteral("note ").repeated(1 + (i % 4) * 8).trimmed()};
+    Fill(table, list);
+    table.First();
+}
+
+QVector<TGridColumn> WrappingColumns() {
+    QVector<TGridColumn> columns = ThreeColumns();
+    columns[2].WordWrap = true;
+    columns[2].Width = 150;
+    return columns;
+}
+
+// The rows whose top is inside the viewport.
+QList<int> RowsInView(const TDataGrid& grid) {
+    QList<int> rows;
+    for (int row = std::max(grid.rowAt(0), 0); row < grid.model()->rowCount(); ++row) {
+        if (grid.rowViewportPosition(row) >= grid.viewport()->height())
+            break;
+        rows << row;
+    }
+    return rows;
+}
+
+// Lets queued fits and paints run.
+void Settle() {
+    QTest::qWait(20);
+    QCoreApplication::processEvents();
+}
+
+// The height the whole-grid fit gives a row.
+int FittedHeight(const TDataGrid& grid, int row) {
+    const QAbstractItemView& view = grid;
+    return std::max(view.sizeHintForRow(row), grid.verticalHeader()->sectionSizeHint(row));
+}
 } // namespace
 
 class TDataGridTest : public QObject {
@@ -265,6 +317,141 @@ class TDataGridTest : public QObject {
         grid.horizontalHeader()->resizeSection(2, 100);
         QTRY_VERIFY(grid.rowHeight(0) > wrapped);
         QCOMPARE(grid.rowHeight(1), line);
+    }
+
+    // A reload (new rows, another sort, a filter) fits each row in view once
+    // and no row out of view: those keep the default height until they are
+    // scrolled to.
+    void reloadFitsRowsInViewOnce_data() {
+        QTest::addColumn<QString>("reload");
+
+        QTest::newRow("reopened") << QStringLiteral("reopened");
+        QTest::newRow("sorted") << QStringLiteral("sorted");
+        QTest::newRow("filtered") << QStringLiteral("filtered");
+    }
+    void reloadFitsRowsInViewOnce() {
+        QFETCH(QString, reload);
+        TMemTable table;
+        FillWrapping(table, 400);
+        TCountingGrid grid;
+        grid.SetDataSource(&table, WrappingColumns());
+        grid.resize(500, 400);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        Settle();
+
+        grid.Asked.clear();
+        if (reload == QLatin1String("reopened")) {
+            table.Close();
+            table.DisableControls();
+            FillWrapping(table, 400);
+            table.EnableControls();
+        } else if (reload == QLatin1String("sorted")) {
+            table.SortOnFields({QStringLiteral("NAME")}, true, true);
+        } else {
+            table.SetFilter(QStringLiteral("ID > 100"));
+            table.SetFiltered(true);
+        }
+        grid.FitRows(); // a caller's own fit after the reload adds nothing
+        Settle();
+
+        const QList<int> inView = RowsInView(grid);
+        QVERIFY2(inView.size() > 5 && inView.size() < 100,
+                 qPrintable(QString::number(inView.size())));
+        const int rows = grid.model()->rowCount();
+        QVERIFY(rows > inView.last() + 50);
+        for (int row = 0; row < rows; ++row) {
+            const bool shown = inView.contains(row);
+            QVERIFY2(
+                grid.Asked.value(row) == (shown ? 1 : 0),
+                qPrintable(
+                    QStringLiteral("row %1 asked %2 times").arg(row).arg(grid.Asked.value(row))));
+            QCOMPARE(grid.RowFitted(row), shown);
+            if (!shown)
+                QCOMPARE(grid.rowHeight(row), grid.verticalHeader()->defaultSectionSize());
+        }
+    }
+
+    // The rows in view get the heights the fit of every row gave them; rows
+    // of one line keep one line's height.
+    void rowsInViewHaveTheirFittedHeights() {
+        TMemTable table;
+        FillWrapping(table, 300);
+        TDataGrid grid;
+        grid.SetDataSource(&table, WrappingColumns());
+        grid.resize(500, 400);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        Settle();
+        TDataGrid whole;
+        whole.SetDataSource(&table, WrappingColumns());
+        whole.resize(500, 400);
+        whole.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&whole));
+        Settle();
+        whole.resizeRowsToContents();
+
+        const QList<int> inView = RowsInView(grid);
+        QSet<int> heights;
+        for (const int row : inView) {
+            QCOMPARE(grid.rowHeight(row), whole.rowHeight(row));
+            QCOMPARE(grid.rowHeight(row), FittedHeight(grid, row));
+            QCOMPARE(grid.model()->index(row, 2).data(), whole.model()->index(row, 2).data());
+            heights << grid.rowHeight(row);
+        }
+        QVERIFY2(heights.size() >= 3, "the rows in view wrap to different heights");
+    }
+
+    // Scrolling fits the rows it brings into view, once, and leaves the rows
+    // passed over alone; a row moved to (the cursor, a search) is shown whole
+    // at its fitted height, its neighbours fitted too.
+    void scrollingFitsTheRowsShown() {
+        TMemTable table;
+        FillWrapping(table, 400);
+        TCountingGrid grid;
+        grid.SetDataSource(&table, WrappingColumns());
+        grid.resize(500, 400);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        Settle();
+        const QList<int> first = RowsInView(grid);
+
+        grid.Asked.clear();
+        grid.verticalScrollBar()->setValue(200);
+        Settle();
+        const QList<int> second = RowsInView(grid);
+        QVERIFY(second.first() > first.last());
+        for (const int row : second) {
+            QCOMPARE(grid.Asked.value(row), 1);
+            QCOMPARE(grid.rowHeight(row), FittedHeight(grid, row));
+        }
+        for (int row = first.last() + 1; row < second.first(); ++row) {
+            QCOMPARE(grid.Asked.value(row), 0);
+            QCOMPARE(grid.rowHeight(row), grid.verticalHeader()->defaultSectionSize());
+        }
+        // Scrolling back asks for nothing again.
+        grid.Asked.clear();
+        grid.verticalScrollBar()->setValue(0);
+        Settle();
+        QVERIFY2(grid.Asked.isEmpty(), qPrintable(QString::number(grid.Asked.size())));
+
+        // The cursor moves far down: that row is shown whole at its height.
+        table.SetRecNo(350);
+        Settle();
+        const int row = grid.RowOf(350);
+        QCOMPARE(grid.currentIndex().row(), row);
+        const QList<int> third = RowsInView(grid);
+        QVERIFY(third.contains(row));
+        for (const int shown : third) {
+            QVERIFY2(grid.RowFitted(shown), qPrintable(QString::number(shown)));
+            QCOMPARE(grid.Asked.value(shown), 1);
+        }
+        // Rows between the top and the rows around the cursor stay unasked.
+        for (int passed = 0; passed < third.first() - third.size(); ++passed)
+            QCOMPARE(grid.Asked.value(passed), 0);
+        QCOMPARE(grid.rowHeight(row), FittedHeight(grid, row));
+        QVERIFY(grid.rowViewportPosition(row) >= 0);
+        QVERIFY(grid.rowViewportPosition(row) + grid.rowHeight(row) <= grid.viewport()->height());
     }
 
     // Whole rows are selected, cells cannot be edited, and the selected row

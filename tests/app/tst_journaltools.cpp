@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QPageLayout>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -81,12 +82,81 @@ void VerifyFilter(TfrmMain& w, const QString& text, bool on) {
     QCOMPARE(Action(w, "tbFilterOff")->isChecked(), !on);
 }
 
+// Collection "B": 80 charts in two folios, each with one to seventeen
+// notices in 2016, so that the notes wrap to different heights and the
+// journal runs far below the window's bottom edge.
+std::unique_ptr<TfrmMain> OpenLongJournal(TJournalWindowFixture& fixture) {
+    TJournalFixture& journal = fixture.Journal;
+    const QString folios[] = {journal.AddFolio(1), journal.AddFolio(2)};
+    for (int number = 1; number <= 80; ++number) {
+        const QString chart = journal.AddChart(number, folios[number % 2]);
+        journal.AddEdition(chart, QDate(2010, 1, 4));
+        for (int notice = 0; notice <= (number % 5) * 4; ++notice)
+            journal.AddNotice(2016, 1 + notice % 40, QStringLiteral("%1").arg(1000 + notice),
+                              {chart});
+    }
+    journal.Import();
+    for (int number = 1; number <= 80; ++number)
+        journal.OnBoard("B", QStringLiteral("C%1").arg(number),
+                        QStringLiteral("E%1-20100104").arg(number));
+    auto w = fixture.Connected();
+    w->resize(900, 500);
+    w->show();
+    w->Period().From().SetTimePoint(1, 2016);
+    w->Period().To().SetTimePoint(53, 2016);
+    OpenCollection(*w);
+    return w;
+}
+
+// The rows in view are fitted to their notes, with the texts of the journal
+// rows they show; the rows below keep the default height.
+void VerifyRowHeights(TfrmMain& w) {
+    TDataGrid& grid = w.Grid();
+    QCoreApplication::processEvents();
+    const TMemTable& table = w.Journal().Table();
+    const int notes = table.FieldIndex(QStringLiteral("NOTES_LIST"));
+    int shown = 0;
+    QSet<int> heights;
+    for (int row = 0; row < grid.model()->rowCount(); ++row) {
+        if (grid.rowViewportPosition(row) < grid.viewport()->height()) {
+            ++shown;
+            QVERIFY2(grid.RowFitted(row), qPrintable(QString::number(row)));
+            const QAbstractItemView& view = grid;
+            const int fitted =
+                std::max(view.sizeHintForRow(row), grid.verticalHeader()->sectionSizeHint(row));
+            QCOMPARE(grid.rowHeight(row), fitted);
+            heights << fitted;
+            const QModelIndex cell = grid.model()->index(row, notes);
+            QCOMPARE(cell.data().toString(),
+                     table.RecordValue(grid.RecordOf(row), notes).toString());
+        } else {
+            QVERIFY2(!grid.RowFitted(row), qPrintable(QString::number(row)));
+            QCOMPARE(grid.rowHeight(row), grid.verticalHeader()->defaultSectionSize());
+        }
+    }
+    QVERIFY2(shown > 3 && shown < 60, qPrintable(QString::number(shown)));
+    QVERIFY2(heights.size() >= 2, "the notes wrap to different heights");
+}
 } // namespace
 
 class TJournalToolsTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // Reloading and sorting fit the heights of the rows in view, not those of
+    // every row.
+    void rowHeightsFitTheRowsInView() {
+        TJournalWindowFixture fixture;
+        auto w = OpenLongJournal(fixture);
+        QCOMPARE(w->Journal().Table().RecordCount(), 80);
+        VerifyRowHeights(*w);
+        w->RefreshJournal();
+        VerifyRowHeights(*w);
+        Action(*w, "tbOrderByFolio")->trigger();
+        QCOMPARE(w->OrderBy(), TOrderBy::obFolio);
+        VerifyRowHeights(*w);
+    }
+
     // OK puts the dialog's text on the journal; Cancel and "Off all
     // filters" behave as the buttons say; a new period keeps the filter and
     // closing the collection drops it.

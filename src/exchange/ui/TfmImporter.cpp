@@ -99,6 +99,21 @@ void TfmImporter::ShowProgress(qint32 done, qint32 total) {
     Progress->setValue(done);
 }
 
+// The status line and the bar take every step of the import, and are
+// painted at most ten times a second rather than at every hundred rows,
+// which for a large package is thousands of paints, each waiting for the
+// display. The window's other pending events, input excepted, are handled
+// then too, so that it repaints when uncovered and answers the window
+// system while the import runs.
+void TfmImporter::PaintImportProgress() {
+    constexpr qint64 kPaintInterval = 100; // milliseconds
+    if (FProgressPainted.isValid() && FProgressPainted.elapsed() < kPaintInterval)
+        return;
+    StatusBar->repaint();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    FProgressPainted.start();
+}
+
 void TfmImporter::AssignHandlers() {
     FJEP->OnStreamLoad = [this](TJEPackage*, qint32 num, qint32 count) {
         SetStatus(QStringLiteral("Loading from file part %1 of %2").arg(num).arg(count));
@@ -120,9 +135,9 @@ void TfmImporter::AssignHandlers() {
     FJEP->OnImportToDb = [this](TJEPackage*, qint32 num, qint32 count) {
         if (num % 100 != 0)
             return;
-        SetStatus(QStringLiteral("Import records: %1/%2").arg(num).arg(count));
+        StatusLine->setText(QStringLiteral("Import records: %1/%2").arg(num).arg(count));
         ShowProgress(num, count);
-        Progress->repaint();
+        PaintImportProgress();
     };
     FJEP->OnImportToDbSuccess = [this](TJEPackage*) {
         Progress->setVisible(false);

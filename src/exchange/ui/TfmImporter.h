@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <memory>
 
 class QLabel;
@@ -42,7 +43,10 @@ class TfmImporter : public QDialog {
     void RefreshFilterDetails();
     void SetStatus(const QString& text);
     void ShowProgress(qint32 done, qint32 total);
+    void PaintImportProgress();
     void AssignHandlers();
 
     std::unique_ptr<TJEPackage> FJEP;
+    // Since the import's progress was last painted.
+    QElapsedTimer FProgressPainted;
 };

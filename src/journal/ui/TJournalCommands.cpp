@@ -116,13 +116,11 @@ void TJournalCommands::RefreshJournal() {
     TBusyScope busy(&FContext.Grid, QStringLiteral("Loading..."));
     FContext.Journal.Refresh(FContext.Database, FContext.Collection.Id(), FContext.Admiralty(),
                              FContext.Period, FContext.OrderBy);
-    FContext.Grid.FitRows();
 }
 
 void TJournalCommands::OrderByClick() {
     FContext.OrderBy = sender() == tbOrderByFolio ? TOrderBy::obFolio : TOrderBy::obChart;
     FContext.Journal.Sort(FContext.OrderBy);
-    FContext.Grid.FitRows();
     FContext.UpdateView();
 }
 
@@ -203,7 +201,6 @@ void TJournalCommands::tbFilterOnClick() {
     TMemTable& journal = FContext.Journal.Table();
     journal.SetFilter(dialog.GetFilter());
     journal.SetFiltered(true);
-    FContext.Grid.FitRows();
 }
 
 void TJournalCommands::tbFilterOffClick() {
@@ -214,7 +211,6 @@ void TJournalCommands::tbFilterOffClick() {
     TMemTable& journal = FContext.Journal.Table();
     journal.SetFilter(QString());
     journal.SetFiltered(false);
-    FContext.Grid.FitRows();
 }
 
 QStringList TJournalCommands::PrintHeaderLines() const {

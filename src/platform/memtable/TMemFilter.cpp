@@ -163,10 +163,10 @@ struct TOperand {
         Index = ResolveField(defs, Name);
         Type = defs.at(Index).DataType;
     }
-    TScalar Value(const QVector<QVariant>& record) const {
+    TScalar Value(const TMemRecord& record) const {
         if (!IsField)
             return Literal;
-        return Index < record.size() ? ScalarOfField(Type, record.at(Index)) : TScalar();
+        return ScalarOfField(Type, record.Value(Index));
     }
     // Converts this literal once into the form of the field it meets.
     void PrepareFor(const TOperand& field) {
@@ -210,7 +210,7 @@ struct TOperand {
 struct TMemFilter::TNode {
     virtual ~TNode() = default;
     virtual void Bind(const QVector<TMemFieldDef>& defs) = 0;
-    virtual bool Eval(const QVector<QVariant>& record) const = 0;
+    virtual bool Eval(const TMemRecord& record) const = 0;
 };
 
 namespace {
@@ -219,7 +219,7 @@ using TNodePtr = std::unique_ptr<TMemFilter::TNode>;
 
 struct TAllNode : TMemFilter::TNode {
     void Bind(const QVector<TMemFieldDef>&) override {}
-    bool Eval(const QVector<QVariant>&) const override { return true; }
+    bool Eval(const TMemRecord&) const override { return true; }
 };
 
 // Chains of "and" and of "or" are kept flat, so that a long chain does not
@@ -230,7 +230,7 @@ struct TAndNode : TMemFilter::TNode {
         for (const TNodePtr& part : Parts)
             part->Bind(defs);
     }
-    bool Eval(const QVector<QVariant>& r) const override {
+    bool Eval(const TMemRecord& r) const override {
         for (const TNodePtr& part : Parts)
             if (!part->Eval(r))
                 return false;
@@ -244,7 +244,7 @@ struct TOrNode : TMemFilter::TNode {
         for (const TNodePtr& part : Parts)
             part->Bind(defs);
     }
-    bool Eval(const QVector<QVariant>& r) const override {
+    bool Eval(const TMemRecord& r) const override {
         for (const TNodePtr& part : Parts)
             if (part->Eval(r))
                 return true;
@@ -255,7 +255,7 @@ struct TOrNode : TMemFilter::TNode {
 struct TNotNode : TMemFilter::TNode {
     TNodePtr Inner;
     void Bind(const QVector<TMemFieldDef>& defs) override { Inner->Bind(defs); }
-    bool Eval(const QVector<QVariant>& r) const override { return !Inner->Eval(r); }
+    bool Eval(const TMemRecord& r) const override { return !Inner->Eval(r); }
 };
 
 struct TCompareNode : TMemFilter::TNode {
@@ -267,7 +267,7 @@ struct TCompareNode : TMemFilter::TNode {
         Left.PrepareFor(Right);
         Right.PrepareFor(Left);
     }
-    bool Eval(const QVector<QVariant>& r) const override {
+    bool Eval(const TMemRecord& r) const override {
         if (Left.Unusable || Right.Unusable)
             return false;
         int c = 0;
@@ -293,7 +293,7 @@ struct TContainingNode : TMemFilter::TNode {
         Left.Bind(defs);
         Right.Bind(defs);
     }
-    bool Eval(const QVector<QVariant>& r) const override {
+    bool Eval(const TMemRecord& r) const override {
         QString whole, part;
         return TextOf(Left.Value(r), whole) && TextOf(Right.Value(r), part) &&
                whole.contains(part, Qt::CaseInsensitive);
@@ -303,7 +303,7 @@ struct TContainingNode : TMemFilter::TNode {
 struct TIsNullNode : TMemFilter::TNode {
     TOperand Operand;
     void Bind(const QVector<TMemFieldDef>& defs) override { Operand.Bind(defs); }
-    bool Eval(const QVector<QVariant>& r) const override {
+    bool Eval(const TMemRecord& r) const override {
         return Operand.Value(r).Kind == TScalar::TKind::Null;
     }
 };
@@ -311,7 +311,7 @@ struct TIsNullNode : TMemFilter::TNode {
 struct TTruthNode : TMemFilter::TNode {
     TOperand Operand;
     void Bind(const QVector<TMemFieldDef>& defs) override { Operand.Bind(defs); }
-    bool Eval(const QVector<QVariant>& r) const override {
+    bool Eval(const TMemRecord& r) const override {
         const TScalar v = Operand.Value(r);
         return v.IsNumber() && v.AsDouble() != 0.0;
     }
@@ -358,9 +358,9 @@ struct TInNode : TMemFilter::TNode {
                 Ints.insert(item.Literal.Int);
         }
     }
-    bool Eval(const QVector<QVariant>& r) const override {
+    bool Eval(const TMemRecord& r) const override {
         if (UseTexts || UseInts) {
-            const QVariant& value = Left.Index < r.size() ? r.at(Left.Index) : QVariant();
+            const QVariant value = r.Value(Left.Index);
             if (TMemValue::IsNull(value))
                 return false;
             if (UseTexts)
@@ -730,6 +730,6 @@ void TMemFilter::Bind(const QVector<TMemFieldDef>& defs) {
     FRoot->Bind(defs);
 }
 
-bool TMemFilter::Matches(const QVector<QVariant>& record) const {
+bool TMemFilter::Matches(const TMemRecord& record) const {
     return FRoot->Eval(record);
 }

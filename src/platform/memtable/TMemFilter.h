@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/memtable/TMemFieldDef.h"
+#include "platform/memtable/TMemRecord.h"
 
 #include <QString>
 #include <QVariant>
@@ -49,7 +50,7 @@ class TMemFilter {
     // and prepares the literals for the fields they meet; an unknown field
     // raises EError ("EDatabaseError"). Needed before Matches.
     void Bind(const QVector<TMemFieldDef>& defs);
-    bool Matches(const QVector<QVariant>& record) const;
+    bool Matches(const TMemRecord& record) const;
 
     struct TNode;
 

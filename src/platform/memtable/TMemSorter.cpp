@@ -51,8 +51,8 @@ qint64 MomentKey(TMemValue::TKind kind, const QVariant& value) {
     }
 }
 
-TKeyColumn BuildColumn(const std::vector<QVector<QVariant>>& records, const TMemFieldDef& def,
-                       int field, bool caseInsensitive) {
+TKeyColumn BuildColumn(const std::vector<TMemRecord>& records, const TMemFieldDef& def, int field,
+                       bool caseInsensitive) {
     TKeyColumn column;
     const size_t n = records.size();
     column.Null.assign(n, 0);
@@ -77,7 +77,7 @@ TKeyColumn BuildColumn(const std::vector<QVector<QVariant>>& records, const TMem
         break;
     }
     for (size_t i = 0; i < n; ++i) {
-        const QVariant& value = field < records[i].size() ? records[i].at(field) : QVariant();
+        const QVariant value = records[i].Value(field);
         if (TMemValue::IsNull(value)) {
             column.Null[i] = 1;
             continue;
@@ -112,7 +112,7 @@ TKeyColumn BuildColumn(const std::vector<QVector<QVariant>>& records, const TMem
 
 } // namespace
 
-std::vector<int> TMemSorter::Order(const std::vector<QVector<QVariant>>& records,
+std::vector<int> TMemSorter::Order(const std::vector<TMemRecord>& records,
                                    const QVector<TMemFieldDef>& defs, const QVector<int>& fields,
                                    bool caseInsensitive, bool descending) {
     std::vector<TKeyColumn> columns;

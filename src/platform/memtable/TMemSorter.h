@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/memtable/TMemFieldDef.h"
+#include "platform/memtable/TMemRecord.h"
 
 #include <QVariant>
 #include <QVector>
@@ -14,7 +15,7 @@
 // when case is ignored; memo and byte values compare as Windows-1251 text.
 class TMemSorter {
   public:
-    static std::vector<int> Order(const std::vector<QVector<QVariant>>& records,
+    static std::vector<int> Order(const std::vector<TMemRecord>& records,
                                   const QVector<TMemFieldDef>& defs, const QVector<int>& fields,
                                   bool caseInsensitive, bool descending);
 };

@@ -2,6 +2,7 @@
 
 #include "base/EError.h"
 #include "platform/memtable/TMemFilter.h"
+#include "platform/memtable/TMemRecordBuilder.h"
 #include "platform/memtable/TMemSorter.h"
 #include "platform/memtable/TMemValue.h"
 #include "platform/os/TCancellation.h"
@@ -11,7 +12,9 @@
 
 namespace {
 
-using TRecord = QVector<QVariant>;
+// Records are stored packed; the record being edited is held unpacked.
+using TRecord = TMemRecord;
+using TRow = QVector<QVariant>;
 
 enum class TState { Browse, Insert, Append, Edit };
 
@@ -70,7 +73,7 @@ struct TMemTable::Impl {
     bool Eof = true;
     bool Bof = true;
     TState State = TState::Browse;
-    TRecord Buffer;
+    TRow Buffer;
     QStringList SortFields;
     int Disabled = 0;
     TAssignFieldValue Hook;
@@ -292,7 +295,7 @@ void TMemTable::Insert() {
     if (d->State != TState::Browse)
         Post();
     d->State = TState::Insert;
-    d->Buffer = TRecord(d->Defs.size());
+    d->Buffer = TRow(d->Defs.size());
 }
 
 void TMemTable::Append() {
@@ -300,7 +303,7 @@ void TMemTable::Append() {
     if (d->State != TState::Browse)
         Post();
     d->State = TState::Append;
-    d->Buffer = TRecord(d->Defs.size());
+    d->Buffer = TRow(d->Defs.size());
 }
 
 void TMemTable::Edit() {
@@ -311,7 +314,8 @@ void TMemTable::Edit() {
         Append();
         return;
     }
-    d->Buffer = d->Records[size_t(d->Storage(d->Cursor))];
+    d->Buffer = d->Records[size_t(d->Storage(d->Cursor))].Values();
+    d->Buffer.resize(d->Defs.size());
     d->State = TState::Edit;
 }
 
@@ -320,7 +324,7 @@ void TMemTable::Post() {
         return;
     const TState state = d->State;
     d->State = TState::Browse;
-    TRecord record = std::move(d->Buffer);
+    TRecord record(d->Buffer);
     d->Buffer.clear();
     if (state == TState::Edit) {
         const int storage = d->Storage(d->Cursor);
@@ -337,7 +341,22 @@ void TMemTable::Post() {
         return;
     }
     // A new record: before the current one (Insert) or at the end (Append).
-    const bool atEnd = state == TState::Append || !d->HasCurrent();
+    StoreNew(std::move(record), state == TState::Append || !d->HasCurrent());
+}
+
+void TMemTable::AppendRecord(TMemRecord&& record) {
+    d->CheckActive();
+    if (d->State != TState::Browse)
+        Post();
+    StoreNew(std::move(record), true);
+}
+
+void TMemTable::ReserveRecords(int count) {
+    if (count > 0)
+        d->Records.reserve(d->Records.size() + size_t(count));
+}
+
+void TMemTable::StoreNew(TMemRecord&& record, bool atEnd) {
     const int storage = atEnd ? int(d->Records.size()) : d->Storage(d->Cursor);
     const bool visible = !d->UseView || d->Filter->Matches(record);
     d->Records.insert(d->Records.begin() + storage, std::move(record));
@@ -424,7 +443,7 @@ QVariant TMemTable::Value(int fieldIndex) const {
         return d->Buffer.value(fieldIndex);
     if (!d->HasCurrent())
         return QVariant();
-    return d->Records[size_t(d->Storage(d->Cursor))].value(fieldIndex);
+    return d->Records[size_t(d->Storage(d->Cursor))].Value(fieldIndex);
 }
 
 void TMemTable::SetValue(const QString& name, const QVariant& value) {
@@ -488,7 +507,7 @@ QVariant TMemTable::RecordValue(int recNo, int fieldIndex) const {
         return QVariant();
     if (d->State == TState::Edit && recNo == d->Cursor)
         return d->Buffer.value(fieldIndex);
-    return d->Records[size_t(d->Storage(recNo))].value(fieldIndex);
+    return d->Records[size_t(d->Storage(recNo))].Value(fieldIndex);
 }
 
 // Sorting and filtering.
@@ -614,9 +633,10 @@ void TMemTable::LoadFromQuery(TQuery& query, TLoadMode mode) {
         }
     } finish{*this};
     const int fieldCount = int(d->Defs.size());
+    TMemRecordBuilder builder;
     while (!query.Eof()) {
         TCancellation::ThrowIfRequested();
-        TRecord record(fieldCount);
+        builder.Start(fieldCount);
         for (int c = 0; c < target.size(); ++c) {
             const int field = target.at(c);
             if (field < 0)
@@ -624,9 +644,9 @@ void TMemTable::LoadFromQuery(TQuery& query, TLoadMode mode) {
             QVariant value = query.Value(c);
             if (d->Hook)
                 value = d->Hook(d->Defs.at(field), query, c, value);
-            record[field] = TMemValue::Coerce(d->Defs.at(field), value);
+            builder.SetValue(field, TMemValue::Coerce(d->Defs.at(field), value));
         }
-        d->Records.push_back(std::move(record));
+        d->Records.push_back(builder.Finish());
         query.Next();
     }
 }

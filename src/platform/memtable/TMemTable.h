@@ -2,6 +2,7 @@
 
 #include "platform/memtable/TExtended.h"
 #include "platform/memtable/TMemFieldDef.h"
+#include "platform/memtable/TMemRecord.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -22,7 +23,8 @@ class TMemFilter;
 // list of fields, a filter expression, and filling from a database query. It
 // is the table behind every grid and list of the program.
 //
-// Values are kept as QVariant in the form of the field's type:
+// Values are kept packed (TMemRecord) and read as QVariant in the form of
+// the field's type:
 //   ftString, ftWideString, ftFixedChar -> QString (cut to Size; FixedChar to 1)
 //   ftSmallint, ftInteger, ftWord, ftAutoInc -> int;   ftLargeint -> qint64
 //   ftBoolean -> bool;   ftFloat, ftCurrency, ftBCD, ftSingle -> double
@@ -81,6 +83,13 @@ class TMemTable : public QObject {
     bool Editing() const;
     // Removes every record; the table stays open.
     void EmptyTable();
+    // Adds a record built outside the table (TMemRecordBuilder, one value
+    // per field definition, each in the kept form of its field) at the end,
+    // as Append, setting every value and Post would; the cursor moves to it.
+    void AppendRecord(TMemRecord&& record);
+    // Makes room for that many more records, for a caller that knows how
+    // many it is about to add.
+    void ReserveRecords(int count);
 
     // Values of the current record (or of the record being edited). Setting a
     // value outside Insert/Append/Edit starts Edit.
@@ -153,6 +162,10 @@ class TMemTable : public QObject {
     void CursorMoved(int recNo);
 
   private:
+    // Stores a new record at the end or before the current one, keeping the
+    // filter's view and the cursor, and tells the views.
+    void StoreNew(TMemRecord&& record, bool atEnd);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
 #include <algorithm>
@@ -31,6 +32,7 @@ TDataGrid::TDataGrid(QWidget* parent) : QTableView(parent) {
     FHeader->setSortIndicatorShown(true);
     FHeader->setSortIndicator(-1, Qt::AscendingOrder);
     connect(FHeader, &QHeaderView::sectionResized, this, &TDataGrid::SectionResized);
+    connect(FHeader, &QHeaderView::sectionResized, this, &TDataGrid::ColumnWidthChanged);
     connect(FHeader, &QHeaderView::sectionMoved, this, &TDataGrid::SectionMoved);
     connect(FHeader, &QHeaderView::sectionClicked, this, &TDataGrid::TitleClicked);
     // The sorted column keeps room for its marker beside its title.
@@ -84,6 +86,8 @@ TDataGrid::TDataGrid(QWidget* parent) : QTableView(parent) {
     FRowFitTimer->setSingleShot(true);
     FRowFitTimer->setInterval(0);
     connect(FRowFitTimer, &QTimer::timeout, this, &TDataGrid::FitRows);
+    // Rows scrolled into view are fitted before they are painted.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TDataGrid::FitRows);
 }
 
 TDataGrid::~TDataGrid() = default;
@@ -214,6 +218,7 @@ void TDataGrid::SetDataSource(TMemTable* table, const QVector<TGridColumn>& colu
     const auto changing = [this] { ++FRowsChanging; };
     const auto changed = [this] {
         FRowsChanging = std::max(0, FRowsChanging - 1);
+        ResetRowHeights();
         ScheduleRowFit();
     };
     connect(FProxy, &QAbstractItemModel::modelAboutToBeReset, this, changing);
@@ -227,7 +232,11 @@ void TDataGrid::SetDataSource(TMemTable* table, const QVector<TGridColumn>& colu
     connect(FProxy, &QAbstractItemModel::rowsRemoved, this, changed);
     connect(FProxy, &QAbstractItemModel::layoutAboutToBeChanged, this, changing);
     connect(FProxy, &QAbstractItemModel::layoutChanged, this, changed);
-    connect(FProxy, &QAbstractItemModel::dataChanged, this, &TDataGrid::ScheduleRowFit);
+    connect(FProxy, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                ForgetRowFits(topLeft.row(), bottomRight.row());
+                ScheduleRowFit();
+            });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TDataGrid::CurrentRowChanged);
     if (table)
@@ -332,9 +341,12 @@ void TDataGrid::ApplyColumns() {
     UpdateSearchColumns();
     FitColumns();
     UpdateSortMarker();
-    FitRows();
+    // The view moves to the cursor's row first, so that the rows fitted are
+    // those shown.
+    ForgetRowFits();
     if (FTable && FTable->Active() && FTable->RecordCount() > 0)
         FollowCursor(FTable->RecNo());
+    FitRows();
 }
 
 // Widths. The set widths are the columns' shares of the grid's width; a
@@ -460,15 +472,129 @@ void TDataGrid::resizeEvent(QResizeEvent* event) {
     ScheduleRowFit();
 }
 
+// Row heights. Fitting a row asks every shown cell of it for its wrapped
+// height, which costs far more than painting it; so only the rows in view
+// are fitted, each once until its text, the rows or the column widths
+// change. Going down from the top row, each fitted row pushes the next ones
+// down, and the rows it pushes out of view are left for later.
 void TDataGrid::FitRows() {
     FRowFitTimer->stop();
-    if (wordWrap())
-        resizeRowsToContents();
+    if (!wordWrap() || !model() || FFittingRows || FRowsChanging > 0)
+        return;
+    QScopedValueRollback<bool> fitting(FFittingRows, true);
+    const int rows = model()->rowCount();
+    if (FFittedRows.size() != rows)
+        ForgetRowFits();
+    // No row at the top: the view is scrolled past rows that are gone, and
+    // is scrolled back (and fitted then) once its geometry follows.
+    const int top = rowAt(0);
+    if (top < 0)
+        return;
+    const int height = viewport()->height();
+    for (int row = top; row < rows; ++row) {
+        if (isRowHidden(row))
+            continue;
+        if (rowViewportPosition(row) >= height)
+            break;
+        FitRow(row);
+    }
+}
+
+bool TDataGrid::RowFitted(int row) const {
+    return row >= 0 && row < FFittedRows.size() && FFittedRows.testBit(row);
+}
+
+void TDataGrid::FitRow(int row) {
+    if (FFittedRows.testBit(row))
+        return;
+    resizeRowToContents(row);
+    FFittedRows.setBit(row);
+}
+
+// Fits a row about to be scrolled to, and the rows that will be shown with
+// it: those below when it comes to the top, those above when it comes to the
+// bottom, half a view of each when it comes to the centre. The scroll then
+// places it by the heights it is shown with.
+void TDataGrid::FitRowsAround(int row, ScrollHint hint) {
+    if (!wordWrap() || !model() || FFittingRows)
+        return;
+    QScopedValueRollback<bool> fitting(FFittingRows, true);
+    const int rows = model()->rowCount();
+    if (FFittedRows.size() != rows)
+        ForgetRowFits();
+    if (row < 0 || row >= rows)
+        return;
+    const int height = viewport()->height();
+    if (hint == EnsureVisible) {
+        const int top = rowAt(0);
+        const int position = rowViewportPosition(row);
+        if (top >= 0 && row >= top && position + rowHeight(row) <= height) {
+            FitRow(row); // already in view: no scroll
+            return;
+        }
+        hint = top >= 0 && row > top ? PositionAtBottom : PositionAtTop;
+    }
+    const int above = hint == PositionAtTop ? 0 : (hint == PositionAtCenter ? height / 2 : height);
+    const int below = height - above;
+    int filled = 0;
+    for (int r = row; r >= 0 && (filled < above || r == row); --r)
+        if (!isRowHidden(r)) {
+            FitRow(r);
+            filled += rowHeight(r);
+        }
+    filled = rowHeight(row);
+    for (int r = row + 1; r < rows && filled < below; ++r)
+        if (!isRowHidden(r)) {
+            FitRow(r);
+            filled += rowHeight(r);
+        }
+    // The scroll range follows the new heights before the scroll.
+    updateGeometries();
+}
+
+// Other rows: every row has the default height until it is fitted, not the
+// height of the row that was in its place.
+void TDataGrid::ResetRowHeights() {
+    QHeaderView* rows = verticalHeader();
+    const int size = rows->defaultSectionSize();
+    // With the header's updates off a resize does not work out where the row
+    // is on the screen, which would cost a pass over every row.
+    rows->setUpdatesEnabled(false);
+    for (int row = 0; row < rows->count(); ++row)
+        if (rows->sectionSize(row) != size && !rows->isSectionHidden(row))
+            rows->resizeSection(row, size);
+    rows->setUpdatesEnabled(true);
+    ForgetRowFits();
+}
+
+void TDataGrid::ForgetRowFits() {
+    FFittedRows = QBitArray(model() ? model()->rowCount() : 0);
+}
+
+void TDataGrid::ForgetRowFits(int first, int last) {
+    first = std::max(first, 0);
+    last = std::min(last, int(FFittedRows.size()) - 1);
+    if (first <= last)
+        FFittedRows.fill(false, first, last + 1);
+}
+
+// A column of another width wraps its text into other heights.
+void TDataGrid::ColumnWidthChanged(int, int oldSize, int newSize) {
+    if (oldSize == newSize)
+        return;
+    ForgetRowFits();
+    ScheduleRowFit();
 }
 
 void TDataGrid::ScheduleRowFit() {
     if (wordWrap())
         FRowFitTimer->start();
+}
+
+void TDataGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (index.isValid())
+        FitRowsAround(index.row(), hint);
+    QTableView::scrollTo(index, hint);
 }
 
 // Sorting.

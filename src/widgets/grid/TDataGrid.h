@@ -3,6 +3,7 @@
 #include "platform/os/TBusyIndicator.h"
 #include "widgets/grid/TGridColumn.h"
 
+#include <QBitArray>
 #include <QPointer>
 #include <QTableView>
 #include <QVector>
@@ -81,8 +82,16 @@ class TDataGrid : public QTableView, public TBusyIndicator {
     // (default off: each column keeps its width).
     bool AutoFitColWidths() const { return FAutoFitColWidths; }
     void SetAutoFitColWidths(bool value);
-    // Fits row heights to wrapped text after the rows changed.
+    // Fits the heights of the rows in view to their wrapped text, those not
+    // fitted since the rows, their texts or the column widths last changed.
+    // Rows out of view keep their height until they are scrolled to: a
+    // reload fits a screenful of rows, not every row.
     void FitRows();
+    // Whether a row's height has been fitted to its present text and widths.
+    bool RowFitted(int row) const;
+    // Fits the row and its neighbours before it is scrolled to, so that it
+    // is placed by the heights it is shown with.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     // The background of each row (visible record number of the table), asked
     // for at every paint. The selected row keeps it, framed in the highlight
     // colour.
@@ -125,6 +134,12 @@ class TDataGrid : public QTableView, public TBusyIndicator {
     void ApplyColumns();
     void FitColumns(int pinnedItem = -1);
     void ScheduleRowFit();
+    void ResetRowHeights();
+    void ForgetRowFits();
+    void ForgetRowFits(int first, int last);
+    void FitRow(int row);
+    void FitRowsAround(int row, ScrollHint hint);
+    void ColumnWidthChanged(int section, int oldSize, int newSize);
     void SectionResized(int section, int oldSize, int newSize);
     void SectionMoved();
     void TitleClicked(int section);
@@ -149,6 +164,9 @@ class TDataGrid : public QTableView, public TBusyIndicator {
     QMenu* FColumnsMenu = nullptr;
     QAbstractButton* FColumnsButton = nullptr;
     QTimer* FRowFitTimer = nullptr;
+    // One bit per grid row: set when the row's height fits its text.
+    QBitArray FFittedRows;
+    bool FFittingRows = false;
     QVector<TGridColumn> FColumns;
     QVector<int> FOrder;
     bool FAutoFitColWidths = false;

@@ -1,0 +1,39 @@
+#include "exchange/TByteReader.h"
+
+#include "exchange/TStreamIO.h"
+
+#include <QtEndian>
+#include <bit>
+
+const char* TByteReader::Take(qint64 count) {
+    if (count < 0 || count > Remaining())
+        TStreamIO::ReadError();
+    const char* at = FBytes.data() + FPosition;
+    FPosition += count;
+    return at;
+}
+
+QByteArray TByteReader::Read(qint64 count) {
+    const char* at = Take(count);
+    return count == 0 ? QByteArray() : QByteArray(at, count);
+}
+
+quint16 TByteReader::ReadU16() {
+    return qFromLittleEndian<quint16>(Take(2));
+}
+
+qint32 TByteReader::ReadI32() {
+    return qFromLittleEndian<qint32>(Take(4));
+}
+
+qint64 TByteReader::ReadI64() {
+    return qFromLittleEndian<qint64>(Take(8));
+}
+
+double TByteReader::ReadDouble() {
+    return std::bit_cast<double>(qFromLittleEndian<quint64>(Take(8)));
+}
+
+float TByteReader::ReadSingle() {
+    return std::bit_cast<float>(qFromLittleEndian<quint32>(Take(4)));
+}
