@@ -6,6 +6,7 @@
 // to 53/2026 (build/bin/database.fdb after the "demo" target). Each figure is
 // the median of three runs. The reference is the companion's own path run in
 // this process: the journal loaded, its charts counted and marked.
+#include "TBenchFigures.h"
 #include "app/TAdmiraltyMenuItem.h"
 #include "app/TfrmMain.h"
 #include "collection/TCollection.h"
@@ -58,11 +59,6 @@ class TConfirmAll : public TDialogs {
         return QString();
     }
 };
-
-double Median(QVector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
 
 bool ParseWeek(const QString& text, int& week, int& year) {
     const QStringList parts = text.split(QLatin1Char('/'));
@@ -204,8 +200,9 @@ int main(int argc, char** argv) {
             question = confirm.LastText;
             window->close();
         }
-        const double loading = Median(loads), reference = Median(marks), cli = Median(process),
-                     shown = Median(windowTimes);
+        const double loading = TBenchFigures::Median(loads),
+                     reference = TBenchFigures::Median(marks), cli = TBenchFigures::Median(process),
+                     shown = TBenchFigures::Median(windowTimes);
         std::printf("journal %s, %s, %d/%d..%d/%d: %d rows, %d charts to correct\n",
                     qPrintable(job.Collection), qPrintable(job.Admiralty), job.FromWeek,
                     job.FromYear, job.ToWeek, job.ToYear, rows, charts);

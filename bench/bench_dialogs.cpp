@@ -13,6 +13,7 @@
 // its tables (with rows already in memory) to its first frame, so the ratio
 // shows the reading and the program's own widgets together. Run it under a
 // display (xvfb-run -a) or with QT_QPA_PLATFORM=offscreen.
+#include "TBenchFigures.h"
 #include "TDemoCollection.h"
 
 #include "collection/ui/TddfSelectEdition.h"
@@ -175,11 +176,6 @@ void BareDialog(const TShownDialog& shown) {
     dialog.exec();
 }
 
-double Median(QVector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
-
 // One figure: a warm-up of the subject that also reads what it shows, then
 // alternating runs of the reference and the subject.
 void Compare(TFirstDialogFrame& frame, const char* figure, int runs,
@@ -197,14 +193,13 @@ void Compare(TFirstDialogFrame& frame, const char* figure, int runs,
         subject();
         subjects << frame.Seconds();
     }
-    const double reference = Median(references);
-    const double measured = Median(subjects);
+    const double reference = TBenchFigures::Median(references);
+    const double measured = TBenchFigures::Median(subjects);
     std::printf("%s: %.3f s; bare QDialog with the same %d rows in %d tables (%d shown) %.3f s "
                 "(medians of %d)\n",
                 figure, measured, shown.RowCount(), int(shown.Tables.size()), shown.ShownTables(),
                 reference, runs);
-    std::printf("FIGURE\t%s\t%.3f\tbare QDialog, same rows\t%.3f\t%.2f\t-\n", figure, measured,
-                reference, measured / reference);
+    TBenchFigures::Print(figure, measured, "bare QDialog, same rows", reference, "-");
     std::fflush(stdout);
 }
 

@@ -8,6 +8,7 @@
 // many progress texts it showed. Run it under xvfb-run -a for a window that
 // is really mapped and painted; without a display it falls back to
 // offscreen.
+#include "TBenchFigures.h"
 #include "diag/TExceptionInfo.h"
 #include "exchange/TJEPackage.h"
 #include "exchange/ui/TfmImporter.h"
@@ -26,11 +27,6 @@
 #include <stdexcept>
 
 namespace {
-
-double Median(QVector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
 
 QString FreshCopy(const QString& database, const QTemporaryDir& dir, const QString& name) {
     const QString copy = dir.filePath(name);
@@ -143,12 +139,6 @@ double CoreImport(const QString& package, const QString& database) {
     return seconds;
 }
 
-void Figure(const QString& name, double subject, const QString& reference, double value,
-            const QString& target) {
-    std::printf("FIGURE\t%s\t%.3f\t%s\t%.3f\t%.2f\t%s\n", qPrintable(name), subject,
-                qPrintable(reference), value, subject / value, qPrintable(target));
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -176,8 +166,8 @@ int main(int argc, char** argv) {
             texts = shown.Texts;
             cores << CoreImport(package, FreshCopy(args.at(2), dir, QStringLiteral("core.fdb")));
         }
-        const double w = Median(windowTimes), c = Median(companions), i = Median(imports),
-                     k = Median(cores);
+        const double w = TBenchFigures::Median(windowTimes), c = TBenchFigures::Median(companions),
+                     i = TBenchFigures::Median(imports), k = TBenchFigures::Median(cores);
         std::printf("platform %s, %d runs, medians\n", qPrintable(QGuiApplication::platformName()),
                     runs);
         std::printf("vendra-cli package import, whole process (reference): %.3f s\n", c);
@@ -186,13 +176,15 @@ int main(int argc, char** argv) {
         std::printf("loader window, import alone:                          %.3f s\n", i);
         std::printf("ImportToDataBase in process, no window:               %.3f s\n", k);
         std::printf("longest stretch without events during the import:     %.3f s (median)\n",
-                    Median(stalls));
+                    TBenchFigures::Median(stalls));
         std::printf("progress texts shown:                                 %d\n", texts);
         const QString platform = QGuiApplication::platformName();
-        Figure(QStringLiteral("package import in the loader window (%1)").arg(platform), w,
-               QStringLiteral("vendra-cli package import"), c, QStringLiteral("1.2"));
-        Figure(QStringLiteral("import alone in the loader window (%1)").arg(platform), i,
-               QStringLiteral("ImportToDataBase in process"), k, QStringLiteral("-"));
+        TBenchFigures::Print(
+            QStringLiteral("package import in the loader window (%1)").arg(platform), w,
+            QStringLiteral("vendra-cli package import"), c, QStringLiteral("1.2"));
+        TBenchFigures::Print(QStringLiteral("import alone in the loader window (%1)").arg(platform),
+                             i, QStringLiteral("ImportToDataBase in process"), k,
+                             QStringLiteral("-"));
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -14,6 +14,7 @@
 // (vendra-generate, then vendra-cli package import); a collection of CHARTS
 // charts (default 1500) is made once under the identifier BENCH-<CHARTS>.
 // RUNS (default 5) timed runs per period follow one warm-up run.
+#include "TBenchFigures.h"
 #include "TDemoCollection.h"
 #include "TReferenceJournalStatement.h"
 
@@ -60,12 +61,6 @@ struct TSubject {
     std::function<int()> Run; // returns the rows it fetched
     QVector<double> Seconds;
 };
-
-double Median(QVector<double> values) {
-    std::sort(values.begin(), values.end());
-    const int n = int(values.size());
-    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
-}
 
 void SetParams(TQuery& query, const QString& collection, const QString& admiralty,
                const TRange& range) {
@@ -120,12 +115,6 @@ int DifferingRows(TDatabase& database, const QString& collection, const QString&
     return differing;
 }
 
-void PrintFigure(const QString& figure, double subject, const QString& referenceName,
-                 double reference, const char* target) {
-    std::printf("FIGURE\t%s\t%.3f\t%s\t%.3f\t%.2f\t%s\n", qPrintable(figure), subject,
-                qPrintable(referenceName), reference, subject / reference, target);
-}
-
 void MeasureRange(TDatabase& database, const QString& collection, const QString& admiralty,
                   const TRange& range, int runs) {
     int rows = 0;
@@ -165,17 +154,19 @@ void MeasureRange(TDatabase& database, const QString& collection, const QString&
     }
     for (const TSubject& subject : subjects)
         std::printf("  %-20s median %.3f s of %d runs\n", qPrintable(subject.Name),
-                    Median(subject.Seconds), int(subject.Seconds.size()));
-    const double reference = Median(subjects.at(0).Seconds);
-    const double statement = Median(subjects.at(1).Seconds);
-    const double journal = Median(subjects.at(2).Seconds);
-    const double plain = qMin(Median(subjects.at(3).Seconds), Median(subjects.at(4).Seconds));
-    PrintFigure(QStringLiteral("journal statement, %1").arg(range.Name), statement,
-                QStringLiteral("prescribed statement"), reference, "0.8");
-    PrintFigure(QStringLiteral("journal, %1, companion").arg(range.Name), journal,
-                QStringLiteral("prescribed statement"), reference, "0.8");
-    PrintFigure(QStringLiteral("journal statement, %1, against a plain join").arg(range.Name),
-                statement, QStringLiteral("plain join"), plain, "-");
+                    TBenchFigures::Median(subject.Seconds), int(subject.Seconds.size()));
+    const double reference = TBenchFigures::Median(subjects.at(0).Seconds);
+    const double statement = TBenchFigures::Median(subjects.at(1).Seconds);
+    const double journal = TBenchFigures::Median(subjects.at(2).Seconds);
+    const double plain = qMin(TBenchFigures::Median(subjects.at(3).Seconds),
+                              TBenchFigures::Median(subjects.at(4).Seconds));
+    TBenchFigures::Print(QStringLiteral("journal statement, %1").arg(range.Name), statement,
+                         QStringLiteral("prescribed statement"), reference, "0.8");
+    TBenchFigures::Print(QStringLiteral("journal, %1, companion").arg(range.Name), journal,
+                         QStringLiteral("prescribed statement"), reference, "0.8");
+    TBenchFigures::Print(
+        QStringLiteral("journal statement, %1, against a plain join").arg(range.Name), statement,
+        QStringLiteral("plain join"), plain, "-");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 // UKHO; the periods are one year (1/2020 to 53/2020) and eleven years
 // (1/2016 to 53/2026). Run it under xvfb-run -a for a window that is really
 // mapped and painted; without a display it falls back to offscreen.
+#include "TBenchFigures.h"
 #include "app/TAdmiraltyMenuItem.h"
 #include "app/TfrmMain.h"
 #include "collection/TCollection.h"
@@ -39,11 +40,6 @@ struct TSpan {
 };
 
 const TSpan kSpans[] = {{"1 year", 2020, 2020}, {"11 years", 2016, 2026}};
-
-double Median(QVector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
 
 QString CopyOf(const QString& database, const QTemporaryDir& dir, const QString& name) {
     const QString copy = dir.filePath(name);
@@ -148,12 +144,6 @@ double CoreLoad(TDatabase& database, const QString& collection, const QString& a
     return timer.nsecsElapsed() / 1e9;
 }
 
-void Figure(const QString& name, double subject, const QString& reference, double value,
-            const QString& target) {
-    std::printf("FIGURE\t%s\t%.3f\t%s\t%.3f\t%.2f\t%s\n", qPrintable(name), subject,
-                qPrintable(reference), value, subject / value, qPrintable(target));
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -197,7 +187,8 @@ int main(int argc, char** argv) {
                 shown << window_;
                 loads << load;
             }
-            const double w = Median(shown), c = Median(process), l = Median(loads);
+            const double w = TBenchFigures::Median(shown), c = TBenchFigures::Median(process),
+                         l = TBenchFigures::Median(loads);
             std::printf("%s (1/%d..53/%d): %d journal rows, %d runs, medians\n", span.Name,
                         span.FromYear, span.ToYear, rows, runs);
             std::printf("  vendra-cli journal, whole process (reference): %.3f s\n", c);
@@ -207,9 +198,10 @@ int main(int argc, char** argv) {
             const QString figure =
                 QStringLiteral("journal refresh in the window, %1 (%2)")
                     .arg(QString::fromLatin1(span.Name), QGuiApplication::platformName());
-            Figure(figure, w, QStringLiteral("vendra-cli journal"), c, QStringLiteral("1.1"));
-            Figure(figure, w, QStringLiteral("TJournal::Refresh in process"), l,
-                   QStringLiteral("-"));
+            TBenchFigures::Print(figure, w, QStringLiteral("vendra-cli journal"), c,
+                                 QStringLiteral("1.1"));
+            TBenchFigures::Print(figure, w, QStringLiteral("TJournal::Refresh in process"), l,
+                                 QStringLiteral("-"));
         }
         window->close();
         return 0;

@@ -21,6 +21,7 @@
 // and an isql-fb script of them with literal values.
 // Besides the text, one line per figure:
 //   FIGURE<TAB>name<TAB>subject<TAB>reference name<TAB>reference<TAB>ratio<TAB>target
+#include "TBenchFigures.h"
 #include "TPackageGenerator.h"
 
 #include "diag/TExceptionInfo.h"
@@ -482,18 +483,6 @@ TChildResult Child(const QString& what, const QString& packageFile, const QStrin
     return {};
 }
 
-double Median(QVector<double> values) {
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
-}
-
-void Figure(const char* name, double subject, const char* reference, double value,
-            const char* target) {
-    std::printf("FIGURE\t%s\t%.3f\t%s\t%.3f\t%.2f\t%s\n", name, subject, reference, value,
-                value > 0 ? subject / value : 0.0, target);
-}
-
 QString List(const QVector<double>& values, const char* format) {
     QStringList items;
     for (double v : values)
@@ -580,28 +569,32 @@ int main(int argc, char** argv) {
             Fail(QStringLiteral("the imports differ: %1 / %2").arg(counts, RowCounts(clientDb)));
 
         std::printf("load, %d alternating runs each, median (runs):\n", repeats);
-        std::printf("  read raw bytes (reference)   %8.3f s  (%s)  peak %.1f MiB\n", Median(read),
-                    qPrintable(List(read, "%.3f")), Median(readPeak));
+        std::printf("  read raw bytes (reference)   %8.3f s  (%s)  peak %.1f MiB\n",
+                    TBenchFigures::Median(read), qPrintable(List(read, "%.3f")),
+                    TBenchFigures::Median(readPeak));
         std::printf("  TJEPackage::LoadFromFile     %8.3f s  (%s)  peak %.1f MiB   ratio %.2f\n",
-                    Median(load), qPrintable(List(load, "%.3f")), Median(loadPeak),
-                    Median(load) / Median(read));
+                    TBenchFigures::Median(load), qPrintable(List(load, "%.3f")),
+                    TBenchFigures::Median(loadPeak),
+                    TBenchFigures::Median(load) / TBenchFigures::Median(read));
         std::printf("import into an empty database, reading the file included "
                     "(rows per table: %s):\n",
                     qPrintable(counts));
         std::printf("  minimal client (reference)   %8.2f s  (%s)  peak %.1f MiB (%s)\n",
-                    Median(client), qPrintable(List(client, "%.2f")), Median(clientPeak),
-                    qPrintable(List(clientPeak, "%.1f")));
+                    TBenchFigures::Median(client), qPrintable(List(client, "%.2f")),
+                    TBenchFigures::Median(clientPeak), qPrintable(List(clientPeak, "%.1f")));
         std::printf("  TJEPackage import            %8.2f s  (%s)  peak %.1f MiB (%s)\n",
-                    Median(import), qPrintable(List(import, "%.2f")), Median(importPeak),
-                    qPrintable(List(importPeak, "%.1f")));
-        Figure("package load into memory", Median(load), "bare read of the bytes", Median(read),
-               "3");
-        Figure("package load, peak memory MiB", Median(loadPeak), "bare read of the bytes",
-               Median(readPeak), "-");
-        Figure("package import, time", Median(import), "minimal prepared-upsert client",
-               Median(client), "1.1");
-        Figure("package import, peak memory MiB", Median(importPeak),
-               "minimal prepared-upsert client", Median(clientPeak), "2");
+                    TBenchFigures::Median(import), qPrintable(List(import, "%.2f")),
+                    TBenchFigures::Median(importPeak), qPrintable(List(importPeak, "%.1f")));
+        TBenchFigures::Print("package load into memory", TBenchFigures::Median(load),
+                             "bare read of the bytes", TBenchFigures::Median(read), "3");
+        TBenchFigures::Print("package load, peak memory MiB", TBenchFigures::Median(loadPeak),
+                             "bare read of the bytes", TBenchFigures::Median(readPeak), "-");
+        TBenchFigures::Print("package import, time", TBenchFigures::Median(import),
+                             "minimal prepared-upsert client", TBenchFigures::Median(client),
+                             "1.1");
+        TBenchFigures::Print("package import, peak memory MiB", TBenchFigures::Median(importPeak),
+                             "minimal prepared-upsert client", TBenchFigures::Median(clientPeak),
+                             "2");
 
         if (more) {
             const QString layerDb = CopyOf(emptyDatabase, dir, QStringLiteral("sql-layer.fdb"));

@@ -5,6 +5,7 @@
 // The preview is measured from the command to the first page painted: the
 // dialog is made, every page laid out and painted into it, as the officer
 // waits for it.
+#include "TBenchFigures.h"
 #include "platform/export/TTextWriter.h"
 #include "widgets/print/TGridPrinter.h"
 
@@ -43,11 +44,6 @@ TExportTable Journal(int rows) {
                      colours[r % 4]);
     }
     return sheet;
-}
-
-double Median(QVector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
 }
 
 double PreviewSeconds(const TGridPrinter& pages) {
@@ -89,8 +85,9 @@ int main(int argc, char** argv) {
         preview << PreviewSeconds(pages);
         text << TextSeconds(sheet);
     }
-    std::printf("print preview of %d rows: %.3f s (median of 3)\n", rows, Median(preview));
-    std::printf("reference, the same rows as a text file: %.4f s\n", Median(text));
-    std::printf("ratio: %.1f\n", Median(preview) / Median(text));
+    std::printf("print preview of %d rows: %.3f s (median of 3)\n", rows,
+                TBenchFigures::Median(preview));
+    std::printf("reference, the same rows as a text file: %.4f s\n", TBenchFigures::Median(text));
+    std::printf("ratio: %.1f\n", TBenchFigures::Median(preview) / TBenchFigures::Median(text));
     return 0;
 }

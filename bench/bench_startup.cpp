@@ -8,6 +8,7 @@
 // A second figure is the processor time each process reports in that line:
 // it leaves out the display server and the waits, and moves less than the
 // wall time when other work shares the machine.
+#include "TBenchFigures.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -19,11 +20,6 @@
 namespace {
 
 constexpr double kTargetRatio = 1.5;
-
-double Median(QVector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
 
 struct TStart {
     double Seconds = 0;
@@ -58,11 +54,6 @@ TStart TimeToFirstFrame(const QString& program) {
 }
 
 // target: the ratio to reach, or "-".
-void PrintFigure(const char* figure, double subject, const char* reference, double value,
-                 const QByteArray& target) {
-    std::printf("FIGURE\t%s\t%.3f\t%s\t%.3f\t%.2f\t%s\n", figure, subject, reference, value,
-                subject / value, target.constData());
-}
 
 } // namespace
 
@@ -93,12 +84,16 @@ int main(int argc, char** argv) {
         }
         std::printf("start-up to the main window mapped: vendra %.3f s, bare Qt window %.3f s; "
                     "processor time %.3f s and %.3f s (medians of %d)\n",
-                    Median(vendraTimes), Median(bareTimes), Median(vendraProcessor),
-                    Median(bareProcessor), runs);
-        PrintFigure("start-up to the main window mapped", Median(vendraTimes), "bare Qt window",
-                    Median(bareTimes), QByteArray::number(kTargetRatio, 'f', 1));
-        PrintFigure("start-up, processor time to the window mapped", Median(vendraProcessor),
-                    "bare Qt window", Median(bareProcessor), "-");
+                    TBenchFigures::Median(vendraTimes), TBenchFigures::Median(bareTimes),
+                    TBenchFigures::Median(vendraProcessor), TBenchFigures::Median(bareProcessor),
+                    runs);
+        TBenchFigures::Print("start-up to the main window mapped",
+                             TBenchFigures::Median(vendraTimes), "bare Qt window",
+                             TBenchFigures::Median(bareTimes),
+                             QByteArray::number(kTargetRatio, 'f', 1));
+        TBenchFigures::Print("start-up, processor time to the window mapped",
+                             TBenchFigures::Median(vendraProcessor), "bare Qt window",
+                             TBenchFigures::Median(bareProcessor), "-");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_startup: %s\n", error.what());
         return 1;
