@@ -157,6 +157,17 @@ void Settle() {
     QCoreApplication::processEvents();
 }
 
+// Shows the grid over the wrapping rows at the tests' size and lets its
+// first fits and paints run; false when the window never showed.
+bool ShowWrapping(TDataGrid& grid, TMemTable& table) {
+    grid.SetDataSource(&table, WrappingColumns());
+    grid.resize(500, 400);
+    grid.show();
+    const bool exposed = QTest::qWaitForWindowExposed(&grid);
+    Settle();
+    return exposed;
+}
+
 // The height the whole-grid fit gives a row.
 int FittedHeight(const TDataGrid& grid, int row) {
     const QAbstractItemView& view = grid;
@@ -334,11 +345,7 @@ class TDataGridTest : public QObject {
         TMemTable table;
         FillWrapping(table, 400);
         TCountingGrid grid;
-        grid.SetDataSource(&table, WrappingColumns());
-        grid.resize(500, 400);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
-        Settle();
+        QVERIFY(ShowWrapping(grid, table));
 
         grid.Asked.clear();
         if (reload == QLatin1String("reopened")) {
@@ -378,17 +385,9 @@ class TDataGridTest : public QObject {
         TMemTable table;
         FillWrapping(table, 300);
         TDataGrid grid;
-        grid.SetDataSource(&table, WrappingColumns());
-        grid.resize(500, 400);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
-        Settle();
+        QVERIFY(ShowWrapping(grid, table));
         TDataGrid whole;
-        whole.SetDataSource(&table, WrappingColumns());
-        whole.resize(500, 400);
-        whole.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&whole));
-        Settle();
+        QVERIFY(ShowWrapping(whole, table));
         whole.resizeRowsToContents();
 
         const QList<int> inView = RowsInView(grid);
@@ -409,11 +408,7 @@ class TDataGridTest : public QObject {
         TMemTable table;
         FillWrapping(table, 400);
         TCountingGrid grid;
-        grid.SetDataSource(&table, WrappingColumns());
-        grid.resize(500, 400);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
-        Settle();
+        QVERIFY(ShowWrapping(grid, table));
         const QList<int> first = RowsInView(grid);
 
         grid.Asked.clear();
