@@ -5,12 +5,8 @@
 #include <QtEndian>
 #include <bit>
 
-const char* TByteReader::Take(qint64 count) {
-    if (count < 0 || count > Remaining())
-        TStreamIO::ReadError();
-    const char* at = FBytes.data() + FPosition;
-    FPosition += count;
-    return at;
+void TByteReader::Overrun() {
+    TStreamIO::ReadError();
 }
 
 QByteArray TByteReader::Read(qint64 count) {
@@ -20,10 +16,6 @@ QByteArray TByteReader::Read(qint64 count) {
 
 quint16 TByteReader::ReadU16() {
     return qFromLittleEndian<quint16>(Take(2));
-}
-
-qint32 TByteReader::ReadI32() {
-    return qFromLittleEndian<qint32>(Take(4));
 }
 
 qint64 TByteReader::ReadI64() {

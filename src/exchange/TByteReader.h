@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QtEndian>
 #include <QtGlobal>
 
 // Exact reads of little-endian values from a block of bytes in memory, for
@@ -15,19 +16,28 @@ class TByteReader {
 
     qint64 Position() const { return FPosition; }
     qint64 Remaining() const { return FBytes.size() - FPosition; }
-    // The next count bytes, in place; the reader moves past them.
-    const char* Take(qint64 count);
+    // The next count bytes, in place; the reader moves past them. Inline:
+    // a package's load takes a few million of them.
+    const char* Take(qint64 count) {
+        if (count < 0 || count > Remaining())
+            Overrun();
+        const char* at = FBytes.data() + FPosition;
+        FPosition += count;
+        return at;
+    }
     // The next count bytes as a copy (a null array for none).
     QByteArray Read(qint64 count);
     quint8 ReadU8() { return quint8(*Take(1)); }
     quint16 ReadU16();
     qint16 ReadI16() { return qint16(ReadU16()); }
-    qint32 ReadI32();
+    qint32 ReadI32() { return qFromLittleEndian<qint32>(Take(4)); }
     qint64 ReadI64();
     double ReadDouble();
     float ReadSingle();
 
   private:
+    [[noreturn]] static void Overrun();
+
     QByteArrayView FBytes;
     qint64 FPosition = 0;
 };

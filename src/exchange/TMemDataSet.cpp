@@ -199,11 +199,10 @@ void ReadCell(TByteReader& stream, const TMemFieldDef& def, int field, TMemRecor
         if (type != ftDate)
             break;
         const double days = stream.ReadDouble();
-        QDate date;
-        QTime time;
-        if (!TOleDate::ToDateTime(days, date, time))
+        qint64 julianDay = 0;
+        if (!TOleDate::ToJulianDay(days, julianDay))
             InvalidDate(days);
-        out.SetDate(field, date);
+        out.SetJulianDay(field, julianDay);
         return;
     }
     case TForm::Bytes: {

@@ -4,6 +4,7 @@
 #include "platform/memtable/TExtended.h"
 #include "platform/memtable/TMemRecord.h"
 #include "platform/memtable/TMemRecordBuilder.h"
+#include "platform/memtable/TOleDate.h"
 
 #include <QDateTime>
 #include <QSize>
@@ -104,19 +105,56 @@ class TMemRecordTest : public QObject {
         QTest::newRow("wide") << QStringLiteral("Ґданськ");
         QTest::newRow("wide after 300 Latin-1")
             << QString(300, QLatin1Char('a')) + QStringLiteral("Ж");
+        // Lengths around the blocks of sixteen and four units the reader
+        // takes at once, with the one wide unit first, last or alone in a
+        // block; U+0100 has only its high byte set.
+        for (const int length : {1, 3, 4, 5, 15, 16, 17, 31, 32, 33, 48})
+            for (const int at : {0, length / 2, length - 1}) {
+                QString text(length, QLatin1Char('z'));
+                text[at] = QChar(0x0100);
+                QTest::addRow("%d units, wide at %d", length, at) << text;
+            }
+        QTest::newRow("33 Latin-1 units with high bits") << QString(33, QChar(0xFF));
     }
     void builderReadsLittleEndianText() {
+        // The text is read from an odd address as well: cells in a stream
+        // start anywhere.
         QFETCH(QString, text);
         QByteArray bytes;
         for (const QChar c : text)
             bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        const QByteArray shifted = QByteArray("x") + bytes;
         TMemRecordBuilder builder;
-        builder.Start(2);
-        builder.SetUtf16LE(0, bytes.constData(), text.size());
-        builder.SetBoolean(1, true);
-        const TMemRecord record = builder.Finish();
-        CompareExactly(record.Value(0), QVariant(text));
-        CompareExactly(record.Value(1), QVariant(true));
+        for (const char* at : {bytes.constData(), shifted.constData() + 1}) {
+            builder.Start(2);
+            builder.SetUtf16LE(0, at, text.size());
+            builder.SetBoolean(1, true);
+            const TMemRecord record = builder.Finish();
+            CompareExactly(record.Value(0), QVariant(text));
+            CompareExactly(record.Value(1), QVariant(true));
+        }
+    }
+
+    // The stream reader keeps dates as Julian days straight from the stored
+    // day count; they must be the days the date conversion gives.
+    void oleDayCountGivesTheSameDayAsTheDate_data() {
+        QTest::addColumn<double>("days");
+        for (const double days :
+             {0.0, 1.0, -1.25, 42000.5, 45000.9999999999, 0.99999999999, -0.5, TOleDate::MinDays,
+              TOleDate::MinDays - 0.5, TOleDate::MaxDays - 0.0000001, TOleDate::MaxDays - 1,
+              TOleDate::MaxDays, TOleDate::MinDays - 1, 1e300,
+              std::numeric_limits<double>::quiet_NaN()})
+            QTest::addRow("%.12g", days) << days;
+    }
+    void oleDayCountGivesTheSameDayAsTheDate() {
+        QFETCH(double, days);
+        QDate date;
+        QTime time;
+        qint64 julianDay = -1;
+        const bool converted = TOleDate::ToDateTime(days, date, time);
+        QCOMPARE(TOleDate::ToJulianDay(days, julianDay), converted);
+        if (converted)
+            QCOMPARE(julianDay, date.toJulianDay());
     }
 };
 

@@ -16,6 +16,9 @@ class TOleDate {
     // Fails (returns false) for values that are not finite or lie outside the
     // years 1 to 9999.
     static bool ToDateTime(double days, QDate& date, QTime& time);
+    // The day ToDateTime gives, as a Julian day number, without building a
+    // QDate: a package's load reads a date in almost every record.
+    static bool ToJulianDay(double days, qint64& julianDay);
     static constexpr double MinDays = -693593.0; // 1 January 0001
     static constexpr double MaxDays = 2958466.0; // 1 January 10000, excluded
 };
