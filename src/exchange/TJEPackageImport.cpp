@@ -51,17 +51,19 @@ void TJEPackage::ImportTable(TQuery& query, int kind) {
             return;
         const int fieldCount = table.FieldDefCount();
         QVector<bool> isMemo(fieldCount);
+        QVector<int> param(fieldCount);
         for (int f = 0; f < fieldCount; ++f) {
             const TFieldDataType type = table.FieldDef(f).DataType;
             isMemo[f] = type == ftMemo || type == ftFmtMemo;
+            param[f] = query.ParamIndex(table.FieldDef(f).Name);
         }
         for (table.First(); !table.Eof(); table.Next()) {
             TCancellation::ThrowIfRequested();
             for (int f = 0; f < fieldCount; ++f) {
-                const TMemFieldDef& def = table.FieldDef(f);
                 // Memo bytes are 8-bit text; the column takes them as text.
-                query.SetParam(def.Name,
-                               isMemo[f] ? QVariant(table.AsString(def.Name)) : table.Value(f));
+                query.SetParam(param[f], isMemo[f]
+                                             ? QVariant(table.AsString(table.FieldDef(f).Name))
+                                             : table.Value(f));
             }
             query.ExecQuery();
             ++F_RecNum;

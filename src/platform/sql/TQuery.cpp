@@ -163,12 +163,16 @@ bool TQuery::HasParam(const QString& name) const {
     return FParamNames.contains(name.toUpper());
 }
 
-void TQuery::SetParam(const QString& name, const QVariant& value) {
+int TQuery::ParamIndex(const QString& name) const {
     const int index = FParamNames.indexOf(name.toUpper());
     if (index < 0)
         throw EError(QStringLiteral("Parameter %1 not found in the statement").arg(name),
                      kDatabaseError);
-    FParamValues[index] = value;
+    return index;
+}
+
+void TQuery::SetParam(const QString& name, const QVariant& value) {
+    FParamValues[ParamIndex(name)] = value;
 }
 
 void TQuery::ClearParams() {
@@ -383,15 +387,18 @@ void TQuery::BindParams() {
         const int described = FBuffers->InDescribedType.at(i);
         int type = described;
         if (value.isNull()) {
-            data = QByteArray(8, '\0');
+            data.fill('\0', 8);
             var.sqltype = short((type == SQL_NULL ? SQL_VARYING : type) | 1);
             if (type == SQL_NULL)
                 var.sqllen = 0;
             var.sqldata = data.data();
             continue;
         }
+        // The buffers are the query's own and keep their room from row to
+        // row, so binding a row allocates nothing but converted texts.
         auto setNumber = [&](auto number, int sqlType) {
-            data = QByteArray(reinterpret_cast<const char*>(&number), sizeof number);
+            data.resize(sizeof number);
+            std::memcpy(data.data(), &number, sizeof number);
             var.sqltype = short(sqlType | 1);
             var.sqllen = short(sizeof number);
             var.sqlscale = 0;
@@ -459,7 +466,9 @@ void TQuery::BindParams() {
             if (text.size() > 32765)
                 throw EError(QStringLiteral("Parameter value too long"), kDatabaseError);
             const quint16 length = quint16(text.size());
-            data = QByteArray(reinterpret_cast<const char*>(&length), 2) + text;
+            data.resize(2 + text.size());
+            std::memcpy(data.data(), &length, 2);
+            std::memcpy(data.data() + 2, text.constData(), size_t(text.size()));
             var.sqltype = short(SQL_VARYING | 1);
             var.sqllen = short(text.size());
             var.sqlscale = 0;

@@ -39,6 +39,11 @@ class TQuery {
     QStringList ParamNames() const { return FParamNames; }
     bool HasParam(const QString& name) const;
     void SetParam(const QString& name, const QVariant& value);
+    // The position of a parameter among ParamNames, for callers that set the
+    // same parameters for many rows; raises when the statement has none of
+    // that name.
+    int ParamIndex(const QString& name) const;
+    void SetParam(int index, const QVariant& value) { FParamValues[index] = value; }
     void SetNull(const QString& name) { SetParam(name, QVariant()); }
     void ClearParams();
 
