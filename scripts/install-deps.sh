@@ -7,9 +7,12 @@ packages=(
   qt6-base-dev
   libfbclient2 firebird3.0-server-core firebird-dev firebird3.0-utils
   libpcre2-dev
+  # the catalogue server is reached over ODBC through the FreeTDS driver
+  unixodbc unixodbc-dev tdsodbc
   fonts-dejavu-core xvfb xauth
-  # the export tests read the written files back with these
-  python3 python3-xlrd unrtf poppler-utils
+  # the export tests read the written files back with these; the catalogue
+  # server tests read a SQLite file through the SQLite ODBC driver
+  python3 python3-xlrd unrtf poppler-utils libsqliteodbc
   # setpriv: the companion's tests run it as a user without privileges
   util-linux
 )

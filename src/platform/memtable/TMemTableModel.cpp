@@ -60,6 +60,33 @@ QVariant TMemTableModel::headerData(int section, Qt::Orientation orientation, in
     return FTable->FieldDef(section).Name;
 }
 
+Qt::ItemFlags TMemTableModel::flags(const QModelIndex& index) const {
+    const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    return FEditable && index.isValid() ? flags | Qt::ItemIsEditable : flags;
+}
+
+bool TMemTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!FEditable || !FTable || !index.isValid() || role != Qt::EditRole)
+        return false;
+    const int row = TableRow(index.row());
+    if (row < 0 || row >= FTable->RecordCount() || index.column() >= FTable->FieldDefCount())
+        return false;
+    const TFieldDataType type = FTable->FieldDef(index.column()).DataType;
+    const bool isText = type == ftString || type == ftWideString || type == ftFixedChar ||
+                        type == ftMemo || type == ftFmtMemo;
+    const bool blank = value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty();
+    FTable->SetRecNo(row);
+    FTable->Edit();
+    try {
+        FTable->SetValue(index.column(), blank && !isText ? QVariant() : value);
+        FTable->Post();
+    } catch (...) {
+        FTable->Cancel();
+        throw;
+    }
+    return true;
+}
+
 void TMemTableModel::TableReset() {
     beginResetModel();
     FRows = TableRows();

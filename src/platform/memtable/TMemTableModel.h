@@ -5,10 +5,11 @@
 
 class TMemTable;
 
-// A read-only table model over an in-memory table, for the grids: one row per
-// visible record, one column per field definition (header: the field name),
-// values for DisplayRole and EditRole in their natural Qt form (memo as text,
-// dates as QDate, QTime and QDateTime). It follows the table's notifications.
+// A table model over an in-memory table, for the grids: one row per visible
+// record, one column per field definition (header: the field name), values
+// for DisplayRole and EditRole in their natural Qt form (memo as text, dates
+// as QDate, QTime and QDateTime). It follows the table's notifications. It is
+// read-only unless made editable.
 class TMemTableModel : public QAbstractTableModel {
     Q_OBJECT
   public:
@@ -21,6 +22,15 @@ class TMemTableModel : public QAbstractTableModel {
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+
+    // Editing, off by default. An edited value is stored in its record at
+    // once (Edit, the value, Post); an empty text stores null in a field that
+    // is not text. A value the field refuses cancels the change and raises
+    // the table's error.
+    bool Editable() const { return FEditable; }
+    void SetEditable(bool value) { FEditable = value; }
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
   private:
     void TableReset();
@@ -39,5 +49,6 @@ class TMemTableModel : public QAbstractTableModel {
     int FRows = 0;
     int FColumns = 0;
     int FInsertingAt = -1;
+    bool FEditable = false;
     int FRemovingAt = -1;
 };

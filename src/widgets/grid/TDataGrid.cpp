@@ -205,6 +205,7 @@ void TDataGrid::SetDataSource(TMemTable* table, const QVector<TGridColumn>& colu
         [this](const QVariant& value) { return FDelegate->displayText(value, locale()); });
     FFilter->setSourceModel(FModel);
     FFilter->SetText(FSearchPanelFilters && SearchPanelShown() ? FSearchPanel->Text() : QString());
+    FModel->SetEditable(!FReadOnly);
     FProxy = new TGridColumnsProxy(this);
     FProxy->setSourceModel(FFilter);
     FProxy->SetColumns(columns);
@@ -598,6 +599,50 @@ void TDataGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
 }
 
 // Sorting.
+
+void TDataGrid::SetReadOnly(bool value) {
+    FReadOnly = value;
+    setEditTriggers(value ? QAbstractItemView::NoEditTriggers
+                          : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                QAbstractItemView::AnyKeyPressed);
+    if (FModel)
+        FModel->SetEditable(!value);
+}
+
+bool TDataGrid::EditCurrentCell() {
+    if (FReadOnly)
+        return false;
+    QModelIndex cell = currentIndex();
+    if (!cell.isValid() && model()->rowCount() > 0)
+        cell = model()->index(0, 0);
+    if (cell.isValid() && isColumnHidden(cell.column()))
+        cell = model()->index(cell.row(), FirstShownSection());
+    if (!cell.isValid())
+        return false;
+    setCurrentIndex(cell);
+    return edit(cell, QAbstractItemView::AllEditTriggers, nullptr);
+}
+
+// The view keeps its editors to itself; an open one is the focused widget
+// inside the viewport.
+QWidget* TDataGrid::OpenEditor() const {
+    if (state() != QAbstractItemView::EditingState)
+        return nullptr;
+    QWidget* focused = QApplication::focusWidget();
+    return focused && viewport()->isAncestorOf(focused) ? focused : nullptr;
+}
+
+void TDataGrid::PostEdit() {
+    if (QWidget* editor = OpenEditor()) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void TDataGrid::CancelEdit() {
+    if (QWidget* editor = OpenEditor())
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
 
 void TDataGrid::SetTitleClickSorts(bool value) {
     FTitleClickSorts = value;

@@ -21,8 +21,8 @@ class TGridSearchPanel;
 class TMemTable;
 class TMemTableModel;
 
-// The program's grid over an in-memory table, read-only, whole rows
-// selected. It numbers the rows, follows and moves the table's cursor, can
+// The program's grid over an in-memory table, read-only unless made
+// editable, whole rows selected. It numbers the rows, follows and moves the table's cursor, can
 // fit its columns to its width in the proportions of their set widths, grows
 // rows to show wrapped text, marks the column the table is sorted on, offers
 // a list of columns (the button left of the titles), a search panel (Ctrl+F)
@@ -103,6 +103,20 @@ class TDataGrid : public QTableView, public TBusyIndicator {
     int RowOf(int record) const;
     int CurrentRecord() const;
 
+    // Editing in the cells (default off): a double-click, F2 or typing opens
+    // the current cell's editor, and the value is stored in the record when
+    // the editor closes.
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool value);
+    // Opens the editor of the current cell; false when the grid is read-only
+    // or has no current cell.
+    bool EditCurrentCell();
+    // The open cell editor, if any, stores its value (PostEdit) or closes
+    // without storing it (CancelEdit).
+    void PostEdit();
+    void CancelEdit();
+    bool CellEditorOpen() const { return OpenEditor() != nullptr; }
+
     // Clicking a title sorts the table on that column, ascending, and
     // descending on the next click (default off).
     bool TitleClickSorts() const { return FTitleClickSorts; }
@@ -129,6 +143,7 @@ class TDataGrid : public QTableView, public TBusyIndicator {
     void updateGeometries() override;
 
   private:
+    QWidget* OpenEditor() const;
     void Repaint();
     void PaintSelectionFrame();
     void ApplyColumns();
@@ -171,6 +186,7 @@ class TDataGrid : public QTableView, public TBusyIndicator {
     QVector<int> FOrder;
     bool FAutoFitColWidths = false;
     bool FTitleClickSorts = false;
+    bool FReadOnly = true;
     bool FSearchPanelFilters = false;
     QStringList FSortedFields; // the last sort the grid made, and its direction
     bool FSortDescending = false;

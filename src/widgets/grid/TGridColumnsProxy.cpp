@@ -81,8 +81,3 @@ QVariant TGridColumnsProxy::data(const QModelIndex& index, int role) const {
     }
     return QIdentityProxyModel::data(index, role);
 }
-
-// Cells are shown, never edited.
-Qt::ItemFlags TGridColumnsProxy::flags(const QModelIndex& index) const {
-    return QIdentityProxyModel::flags(index) & ~Qt::ItemIsEditable;
-}

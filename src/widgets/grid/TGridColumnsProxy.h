@@ -28,7 +28,6 @@ class TGridColumnsProxy : public QIdentityProxyModel {
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   private:
     void MapColumns();

@@ -4,6 +4,7 @@
 
 #include "widgets/grid/TGridColumnsProxy.h"
 
+#include <QLineEdit>
 #include <QPainter>
 
 TGridDelegate::TGridDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
@@ -29,6 +30,21 @@ void TGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     cell.palette.setColor(QPalette::Text, Qt::black);
     cell.backgroundBrush = Qt::NoBrush;
     QStyledItemDelegate::paint(painter, cell, index);
+}
+
+QWidget* TGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) const {
+    switch (index.data(Qt::EditRole).typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double: {
+        auto* line = new QLineEdit(parent);
+        line->setFrame(false);
+        return line;
+    }
+    default:
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
 }
 
 QString TGridDelegate::displayText(const QVariant& value, const QLocale& locale) const {

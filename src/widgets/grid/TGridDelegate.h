@@ -18,6 +18,9 @@ class TGridDelegate : public QStyledItemDelegate {
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    // Numbers are edited as text, so that an emptied cell stores null.
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
     // The cell's text as every output of a grid writes it.
     QString displayText(const QVariant& value, const QLocale& locale) const override;
 
