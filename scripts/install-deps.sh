@@ -15,6 +15,9 @@ packages=(
   python3 python3-xlrd unrtf poppler-utils libsqliteodbc
   # setpriv: the companion's tests run it as a user without privileges
   util-linux
+  # chmcmd compiles the help file, xchm shows it, the tests list it with
+  # libchm-bin's readers
+  fp-utils xchm libchm-bin
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -13,6 +13,7 @@
 #include "journal/ui/TJournalCommands.h"
 #include "platform/os/TDialogs.h"
 #include "platform/os/THelpFile.h"
+#include "platform/os/THelpViewer.h"
 #include "platform/sql/TDatabase.h"
 #include "widgets/grid/TDataGrid.h"
 
@@ -324,7 +325,9 @@ void TfrmMain::About2Click() {
 
 void TfrmMain::mmHelpClick() {
     THelpFile::Open(FProgramFolder, [](const QString& file) {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+        return THelpViewer::Open(file, [](const QString& associated) {
+            return QDesktopServices::openUrl(QUrl::fromLocalFile(associated));
+        });
     });
 }
 

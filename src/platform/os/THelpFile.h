@@ -3,8 +3,8 @@
 #include <QString>
 #include <functional>
 
-// The help file "palvor.chm" in the program folder, opened with the
-// desktop's opener.
+// The help file "palvor.chm" in the program folder, opened by the opener
+// given (the help viewer).
 class THelpFile {
   public:
     using Opener = std::function<bool(const QString& fileName)>;
