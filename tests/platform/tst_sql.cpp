@@ -102,6 +102,33 @@ class TSqlLayerTest : public QObject {
         QCOMPARE(select.AsString("L"), QStringLiteral(":X"));
     }
 
+    // The count of rows a statement changed is the one of its last run, also
+    // when asked after the commit, and survives a change of the statement.
+    void rowsAffectedIsThatOfTheLastRun() {
+        TTestDatabase fixture;
+        TDatabase& db = fixture.Database();
+        CreateProbeTable(db);
+        db.WriteTransaction().StartTransaction();
+        TQuery write(db, db.WriteTransaction(), "INSERT INTO PROBE (ID, I32) VALUES (:ID, 1)");
+        for (const char* id : {"a", "b", "c"}) {
+            write.SetParam("ID", id);
+            write.ExecQuery();
+        }
+        QCOMPARE(write.RowsAffected(), 1);
+        write.SetSQL("UPDATE PROBE SET I32 = 2 WHERE ID <> :ID");
+        write.SetParam("ID", "a");
+        write.ExecQuery();
+        db.WriteTransaction().Commit();
+        QCOMPARE(write.RowsAffected(), 2);
+        write.SetSQL("SELECT ID FROM PROBE");
+        QCOMPARE(write.RowsAffected(), 2);
+        db.WriteTransaction().StartTransaction();
+        write.ExecQuery();
+        QCOMPARE(write.RowsAffected(), 0);
+        write.Close();
+        db.WriteTransaction().Rollback();
+    }
+
     void rollbackDiscardsAndCommitIsSeenByReads() {
         TTestDatabase fixture;
         TDatabase& db = fixture.Database();

@@ -546,6 +546,7 @@ void TQuery::ExecQuery() {
     if (status[0] == 1 && status[1])
         Fail(status);
     FRowsAffected = 0;
+    FRowsAffectedPending = false;
     if (isSelect) {
         FOpen = true;
         FEof = false;
@@ -560,12 +561,23 @@ void TQuery::ExecQuery() {
     } else {
         FEof = true;
     }
-    char item = isc_info_sql_records;
-    char info[64] = {};
-    client.isc_dsql_sql_info(status, &FStatement, 1, &item, sizeof info, info);
-    if (status[0] == 1 && status[1])
-        return;
-    FRowsAffected = CountRecords(info, sizeof info);
+    // The count is asked of the engine only when a caller wants it: one more
+    // call per row would cost an import of many rows several per cent.
+    FRowsAffectedPending = true;
+}
+
+qint64 TQuery::RowsAffected() const {
+    if (FRowsAffectedPending && FStatement && FDatabase.Connected()) {
+        FRowsAffectedPending = false;
+        ISC_STATUS_ARRAY status;
+        char item = isc_info_sql_records;
+        char info[64] = {};
+        TEngineHandle statement = FStatement; // the call takes the handle by address
+        FDatabase.Client().isc_dsql_sql_info(status, &statement, 1, &item, sizeof info, info);
+        if (!(status[0] == 1 && status[1]))
+            FRowsAffected = CountRecords(info, sizeof info);
+    }
+    return FRowsAffected;
 }
 
 QVariant TQuery::ExecScalar() {
@@ -702,6 +714,7 @@ void TQuery::CursorClosedByEngine() {
 }
 
 void TQuery::Unprepare() {
+    RowsAffected(); // while the engine still knows the statement
     Close();
     if (FStatement && FDatabase.Connected()) {
         ISC_STATUS_ARRAY status;

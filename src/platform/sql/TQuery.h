@@ -58,7 +58,8 @@ class TQuery {
     bool IsOpen() const { return FOpen; }
     // Called when the transaction ended and took the open cursor with it.
     void CursorClosedByEngine();
-    qint64 RowsAffected() const { return FRowsAffected; }
+    // Rows the last statement inserted, updated or deleted (0 for a select).
+    qint64 RowsAffected() const;
 
     // Columns of the current row, by position or name.
     int FieldCount() const { return FFields.size(); }
@@ -104,5 +105,6 @@ class TQuery {
     QVector<QVariant> FRow;
     bool FOpen = false;
     bool FEof = true;
-    qint64 FRowsAffected = 0;
+    mutable qint64 FRowsAffected = 0;
+    mutable bool FRowsAffectedPending = false;
 };
