@@ -4,6 +4,7 @@
 #include "app/TAdmiraltyMenuItem.h"
 #include "app/TLayoutStore.h"
 #include "app/TMainWindowKeys.h"
+#include "catalogue/ui/TCatalogueCommands.h"
 #include "collection/TCollection.h"
 #include "collection/ui/TCollectionCommands.h"
 #include "db/ui/TConnectionCommands.h"
@@ -24,6 +25,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
@@ -152,13 +154,17 @@ void TfrmMain::CreateMenus() {
     connect(About2, &QAction::triggered, this, &TfrmMain::About2Click);
     connect(mmHelp, &QAction::triggered, this, &TfrmMain::mmHelpClick);
 
-    // Commands whose windows this build does not have yet say so plainly.
-    for (QAction* pending : {mmUpdateRuCatalog})
-        connect(pending, &QAction::triggered, this, [pending] {
-            TDialogs::Current().MessageDlg(
-                QStringLiteral("\"%1\" is not available in this version.").arg(pending->text()),
-                TMsgDlgType::mtInformation, mbOK);
-        });
+    FCatalogueCommands = new TCatalogueCommands(
+        {*FDatabase, this, [this] { return UDBConnString(); }}, mmUpdateRuCatalog, this);
+}
+
+// The administrator's switch: the catalogue tool by its shortcut, and open
+// at once when the database is connected.
+void TfrmMain::EnableCatalogueTool() {
+    FCatalogueCommands->EnableForAdministrator(*this);
+    UpdateMenus();
+    if (FDatabase->Connected())
+        QTimer::singleShot(0, FCatalogueCommands, &TCatalogueCommands::mmUpdateRuCatalogClick);
 }
 
 void TfrmMain::CreateToolBar() {
@@ -213,6 +219,7 @@ void TfrmMain::UpdateMenus() {
     }
     mmBackups->menuAction()->setEnabled(!connected);
     mmAdminTools->menuAction()->setVisible(false);
+    FCatalogueCommands->UpdateActions(connected);
 }
 
 void TfrmMain::UpdateToolBar() {

@@ -16,6 +16,7 @@ class TCollectionCommands;
 class TConnectionCommands;
 class TDatabase;
 class TDataGrid;
+class TCatalogueCommands;
 class TExchangeCommands;
 class TFileWrapper;
 class TJournalCommands;
@@ -43,6 +44,8 @@ class TfrmMain : public QMainWindow {
     const TAdmiraltyList& Admiralties() const { return FAdmiralties; }
     QString ProgramFolder() const { return FProgramFolder; }
     QString UDBConnString() const;
+    // Makes the catalogue tool reachable (the administrator's switch).
+    void EnableCatalogueTool();
     QString BackUpPath() const;
     TLogger& Logger() { return *FLogger; }
     TFileWrapper& FileWrapper() { return *FFileWrapper; }
@@ -101,6 +104,7 @@ class TfrmMain : public QMainWindow {
     TConnectionCommands* FConnectionCommands = nullptr;
     TCollectionCommands* FCollectionCommands = nullptr;
     TExchangeCommands* FExchangeCommands = nullptr;
+    TCatalogueCommands* FCatalogueCommands = nullptr;
     TJournalCommands* FJournalCommands = nullptr;
 
     // Menus, toolbar and status bar, by their component names.

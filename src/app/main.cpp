@@ -3,6 +3,7 @@
 #include "app/TVendraApplication.h"
 #include "app/TWidgetDialogs.h"
 #include "app/TfrmMain.h"
+#include "catalogue/ui/TCatalogueCommands.h"
 #include "diag/TExceptionInfo.h"
 #include "platform/os/TProgramFolder.h"
 #include "platform/os/TSingleInstance.h"
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
     try {
         TfrmMain window(TProgramFolder::Path());
         window.show();
+        if (TCatalogueCommands::Requested(app.arguments()))
+            window.EnableCatalogueTool();
         TFirstFrame::Then(window, [] {
             if (TStartupTime::Requested())
                 TStartupTime::ReportAndQuit();

@@ -19,6 +19,9 @@ class TCliContext {
 
     QString ProgramFolder() const { return FProgramFolder; }
     QString BackUpPath() const { return FBackUpPath; }
+    // The catalogue server's connection string ([UDB] ConnStr, or its
+    // default).
+    QString UDBConnString() const { return FUDBConnString; }
     // The connection, not yet opened; DBName completed with the program
     // folder when it is a bare file name.
     TDatabase& Database() { return *FDatabase; }

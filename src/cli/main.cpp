@@ -1,5 +1,6 @@
 #include "cli/TCliApplication.h"
 #include "cli/TCliBackupCommands.h"
+#include "cli/TCliCatalogueCommands.h"
 #include "cli/TCliCollectionCommands.h"
 #include "cli/TCliJournalCommands.h"
 #include "cli/TCliPackageCommands.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     TCliPackageCommands::Register();
     TCliJournalCommands::Register();
     TCliCollectionCommands::Register();
+    TCliCatalogueCommands::Register();
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList arguments = app->arguments();

@@ -37,12 +37,27 @@ TRegex::~TRegex() {
 }
 
 TRegex::TMatch TRegex::Search(const QByteArray& subject, qsizetype start) const {
+    return Match(subject, start, 0);
+}
+
+TRegex::TMatch TRegex::SearchNext(const QByteArray& subject, const TMatch& previous) const {
+    qsizetype start = previous.End;
+    if (previous.End == previous.Start) {
+        // Past the next whole character: never into the middle of one.
+        ++start;
+        while (start < subject.size() && (quint8(subject.at(start)) & 0xC0) == 0x80)
+            ++start;
+    }
+    return Match(subject, start, PCRE2_NO_UTF_CHECK);
+}
+
+TRegex::TMatch TRegex::Match(const QByteArray& subject, qsizetype start, uint32_t options) const {
     TMatch match;
     if (start > subject.size())
         return match;
     const int count =
         pcre2_match(d->Code, reinterpret_cast<PCRE2_SPTR>(subject.constData()),
-                    PCRE2_SIZE(subject.size()), PCRE2_SIZE(start), 0, d->MatchData, nullptr);
+                    PCRE2_SIZE(subject.size()), PCRE2_SIZE(start), options, d->MatchData, nullptr);
     if (count == PCRE2_ERROR_NOMATCH)
         return match;
     if (count < 0) {
