@@ -35,6 +35,7 @@ const TShortcut kShortcuts[] = {
     {"tbOrderByChart", QKeySequence(Qt::CTRL | Qt::Key_1)},
     {"tbOrderByFolio", QKeySequence(Qt::CTRL | Qt::Key_2)},
     {"ppCorrectedTo", QKeySequence(Qt::CTRL | Qt::Key_M)},
+    {"ppChartRecord", QKeySequence(Qt::CTRL | Qt::Key_R)},
 };
 
 } // namespace
@@ -70,13 +71,15 @@ QString TMainWindowKeys::WithMnemonic(const QString& caption, QString& taken) {
 }
 
 // A toolbar button's shortcut works while its toolbar is enabled, that is
-// while the journal is open. "Corrected to..." lives in the grid's pop-up
-// menu; added to the grid too, its key works where the grid is.
+// while the journal is open. "Corrected to..." and "Chart record..." live in
+// the grid's pop-up menu; added to the grid too, their keys work where the
+// grid is.
 void TMainWindowKeys::AssignShortcuts(QMainWindow& window) {
     for (const TShortcut& shortcut : kShortcuts)
         if (auto* action = window.findChild<QAction*>(QString::fromLatin1(shortcut.Action)))
             action->setShortcut(shortcut.Keys);
-    if (auto* mark = window.findChild<QAction*>(QStringLiteral("ppCorrectedTo")))
-        if (QWidget* grid = window.centralWidget())
-            grid->addAction(mark);
+    for (const char* name : {"ppCorrectedTo", "ppChartRecord"})
+        if (auto* item = window.findChild<QAction*>(QString::fromLatin1(name)))
+            if (QWidget* grid = window.centralWidget())
+                grid->addAction(item);
 }

@@ -10,6 +10,7 @@
 #include "db/ui/TConnectionCommands.h"
 #include "diag/TFileWrapper.h"
 #include "diag/TLogger.h"
+#include "exchange/TMissingWeeks.h"
 #include "exchange/ui/TExchangeCommands.h"
 #include "journal/ui/TJournalCommands.h"
 #include "platform/os/TDialogs.h"
@@ -184,6 +185,16 @@ void TfrmMain::CreateStatusBar() {
         StatusPanels[i]->setMinimumWidth(widths[i]);
         statusBar()->addWidget(StatusPanels[i], i == 2 ? 1 : 0);
     }
+    StatusMissing = new QLabel(this);
+    StatusMissing->setObjectName(QStringLiteral("StatusMissing"));
+    StatusMissing->setAutoFillBackground(true);
+    QPalette warning = StatusMissing->palette();
+    warning.setColor(QPalette::Window, QColor(255, 196, 0));
+    warning.setColor(QPalette::WindowText, Qt::black);
+    StatusMissing->setPalette(warning);
+    StatusMissing->setContentsMargins(4, 0, 4, 0);
+    StatusMissing->hide();
+    statusBar()->addPermanentWidget(StatusMissing);
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
 }
 
@@ -243,6 +254,23 @@ void TfrmMain::UpdateStatusBar() {
                                                   .arg(FPeriod->To().Week())
                                                   .arg(FPeriod->To().Year())
                                             : QString());
+    const QList<int> missing = MissingWeeks();
+    StatusMissing->setText(TMissingWeeks::Warning(missing));
+    StatusMissing->setToolTip(TMissingWeeks::Warning(missing, int(missing.size())));
+    StatusMissing->setVisible(!missing.isEmpty());
+}
+
+// The status bar is brought up to date while commands unwind, also after a
+// failure of the connection, so a failed read leaves the warning out rather
+// than raise again: the command's own error is the one the user sees.
+QList<int> TfrmMain::MissingWeeks() const {
+    if (!IsCollectionOpen() || !FDatabase->Connected())
+        return {};
+    try {
+        return TMissingWeeks::InPeriod(TMissingWeeks::Load(*FDatabase, GetAdmiralty()), *FPeriod);
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 void TfrmMain::SetDefaultPeriod() {

@@ -59,6 +59,10 @@ class TfrmMain : public QMainWindow {
     virtual void UpdateMenus();
     virtual void UpdateToolBar();
     virtual void UpdateStatusBar();
+    // The weeks of the journal's period that the current admiralty has no
+    // loaded issue for; none when the period is complete or no collection is
+    // open.
+    QList<int> MissingWeeks() const;
     virtual void SetDefaultPeriod();
     virtual void RefreshJournal();
     void UpdateView();
@@ -119,4 +123,7 @@ class TfrmMain : public QMainWindow {
     QAction* mmHelp = nullptr;
     QToolBar* ToolBar = nullptr;
     QLabel* StatusPanels[3] = {nullptr, nullptr, nullptr};
+    // The weeks of the period without a loaded issue, on a warning colour;
+    // hidden while there are none.
+    QLabel* StatusMissing = nullptr;
 };

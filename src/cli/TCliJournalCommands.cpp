@@ -1,11 +1,15 @@
 #include "cli/TCliJournalCommands.h"
 
+#include "cli/TChartRecordTsv.h"
 #include "cli/TCliApplication.h"
 #include "cli/TCliArguments.h"
 #include "cli/TCliContext.h"
 #include "cli/TCliUsageError.h"
 #include "cli/TJournalTsv.h"
 #include "collection/TPeriod.h"
+#include "exchange/TMissingWeeks.h"
+#include "journal/TChartRecord.h"
+#include "journal/TChartRecordSheet.h"
 #include "journal/TCorrectedTo.h"
 #include "journal/TJournal.h"
 
@@ -18,10 +22,9 @@
 #include "journal/TSaveAsFormats.h"
 #include "platform/os/TAtomicFile.h"
 #include "widgets/print/TGridPrinter.h"
+#include "widgets/print/TPdfFile.h"
 
-#include <QGuiApplication>
 #include <QMap>
-#include <QPdfWriter>
 
 namespace {
 
@@ -67,18 +70,10 @@ QString AdmiraltyCaption(TDatabase& database, const QString& id) {
 void WritePdf(TDatabase& database, const TJournal& journal, const TExportTable& sheet,
               const QString& collection, const QString& admiralty, const TPeriod& period,
               TOrderBy order, const QString& output) {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        throw TException(QStringLiteral("PDF output needs the graphical font system."));
     const QStringList header = TJournalPrintHeader::Lines(
         CollectionCaption(database, collection), AdmiraltyCaption(database, admiralty), period,
         TJournalPrintHeader::FilterFolios(database, collection, admiralty, journal.Table()), order);
-    const TGridPrinter pages(sheet, header);
-    TAtomicFile::Save(output, [&](QIODevice& device) {
-        QPdfWriter writer(&device);
-        writer.setPageOrientation(QPageLayout::Landscape);
-        writer.setTitle(sheet.Title);
-        pages.Print(writer);
-    });
+    TPdfFile::Write(TGridPrinter(sheet, header), sheet.Title, output);
 }
 
 } // namespace
@@ -88,6 +83,7 @@ void TCliJournalCommands::Register() {
     commands.insert(QStringLiteral("journal"), &TCliJournalCommands::Journal);
     commands.insert(QStringLiteral("correct"), &TCliJournalCommands::Correct);
     commands.insert(QStringLiteral("correct-all"), &TCliJournalCommands::CorrectAll);
+    commands.insert(QStringLiteral("chart-record"), &TCliJournalCommands::ChartRecord);
 }
 
 void TCliJournalCommands::Journal(TCliContext& context, const QStringList& arguments) {
@@ -125,6 +121,12 @@ void TCliJournalCommands::Journal(TCliContext& context, const QStringList& argum
                                  ? TOrderBy::obFolio
                                  : TOrderBy::obChart;
     journal.Refresh(database, collection, admiralty, period, orderBy);
+    // Weeks of the period without a loaded issue are warned of, as the main
+    // window's status bar does; the journal itself goes on.
+    const QString missing = TMissingWeeks::Warning(
+        TMissingWeeks::InPeriod(TMissingWeeks::Load(database, admiralty), period));
+    if (!missing.isEmpty())
+        context.Err() << missing << '\n';
     if (format == QStringLiteral("tsv")) {
         WriteTsv(context, TJournalTsv::Text(journal), output);
         return;
@@ -168,4 +170,30 @@ void TCliJournalCommands::CorrectAll(TCliContext& context, const QStringList& ar
     const QStringList charts = TCorrectedTo::ChartsToCorrect(journal.Table());
     TCorrectedTo::AutoCorrect(database, collection, charts, &journal.Table());
     context.Out() << charts.size() << '\n';
+}
+
+void TCliJournalCommands::ChartRecord(TCliContext& context, const QStringList& arguments) {
+    const TCliArguments args(arguments, {QStringLiteral("collection"), QStringLiteral("chart"),
+                                         QStringLiteral("format"), QStringLiteral("output")});
+    args.ExpectPositional(0, QStringLiteral("chart-record"));
+    const QStringList formats = args.Values(QStringLiteral("format"));
+    const QString format = formats.isEmpty() ? QStringLiteral("tsv") : formats.last();
+    if (formats.size() > 1 || (format != QStringLiteral("tsv") && format != QStringLiteral("pdf")))
+        throw TCliUsageError(QStringLiteral("--format is tsv or pdf"));
+    const QStringList outputs = args.Values(QStringLiteral("output"));
+    const QString output = outputs.isEmpty() ? QString() : outputs.last();
+    if (format == QStringLiteral("pdf") && output.isEmpty())
+        throw TCliUsageError(QStringLiteral("--format pdf writes a file: give --output FILE"));
+    const QString collection = args.Value(QStringLiteral("collection"));
+    const QString chart = args.Value(QStringLiteral("chart"));
+    const TChartRecord record = TChartRecord::Read(context.Connected(), collection, chart);
+    if (format == QStringLiteral("tsv")) {
+        WriteTsv(context, TChartRecordTsv::Text(record), output);
+        return;
+    }
+    TMemTable table;
+    TChartRecordSheet::Fill(record, table);
+    TPdfFile::Write(TGridPrinter(TChartRecordSheet::Build(record, table),
+                                 TChartRecordSheet::HeaderLines(record, QDate::currentDate())),
+                    record.ChartNumber, output, QPageLayout::Portrait);
 }

@@ -5,6 +5,7 @@
 #include "cli/TCliContext.h"
 #include "exchange/TJEPackage.h"
 #include "exchange/TLoadedIssues.h"
+#include "exchange/TMissingWeeks.h"
 #include "exchange/TPackageSummary.h"
 #include "platform/memtable/TMemTable.h"
 
@@ -60,8 +61,14 @@ void TCliPackageCommands::Export(TCliContext& context, const QStringList& argume
 }
 
 void TCliPackageCommands::Issues(TCliContext& context, const QStringList& arguments) {
-    const TCliArguments args(arguments, {QStringLiteral("admiralty")});
+    const TCliArguments args(arguments, {QStringLiteral("admiralty")}, {QStringLiteral("missing")});
     args.ExpectPositional(0, QStringLiteral("issues"));
+    if (args.Flag(QStringLiteral("missing"))) {
+        for (int key :
+             TMissingWeeks::Load(context.Connected(), args.Value(QStringLiteral("admiralty"))))
+            context.Out() << TMissingWeeks::WeekText(key) << '\n';
+        return;
+    }
     TMemTable table;
     TLoadedIssues::Load(context.Connected(), args.Value(QStringLiteral("admiralty")), table);
     for (table.First(); !table.Eof(); table.Next())

@@ -12,8 +12,9 @@
 class TTsvCell {
   public:
     static QString Text(const TMemFieldDef& field, const QVariant& value);
+    // A text on one line: tabs and line ends become one blank.
+    static QString OneLine(QString text);
 
   private:
     static QString Plain(const TMemFieldDef& field, const QVariant& value);
-    static QString OneLine(QString text);
 };

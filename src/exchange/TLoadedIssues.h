@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 class TDatabase;
@@ -12,4 +13,8 @@ class TLoadedIssues {
     static QString Statement();
     // Fills table (fields YEAR and ISSUES) for the admiralty.
     static void Load(TDatabase& database, const QString& admiraltyId, TMemTable& table);
+    // As Load, with a third field MISSING: the year's weeks without a loaded
+    // issue up to the present week of today (TMissingWeeks), joined by "; ".
+    static void LoadWithMissing(TDatabase& database, const QString& admiraltyId, TMemTable& table,
+                                const QDate& today = QDate::currentDate());
 };

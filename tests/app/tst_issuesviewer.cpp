@@ -1,6 +1,7 @@
 // The loaded-issues window on a real database: one row per year with the
-// week numbers of the admiralty's visible issues, newest year first, and an
-// empty grid when there is nothing to list or no connection.
+// week numbers of the admiralty's visible issues, newest year first, the
+// year's weeks never loaded beside them, and an empty grid when there is
+// nothing to list or no connection.
 
 #include "TTestDatabase.h"
 #include "TTestRegistry.h"
@@ -151,7 +152,8 @@ class TIssuesViewerTest : public QObject {
         QCOMPARE(window.AdmiraltyId(), admiralty.left(20));
     }
 
-    // The grid's columns: YEAR 98 wide, then WEEKS 208 wide, and no other.
+    // The grid's columns: YEAR 98 wide, WEEKS 208 wide, MISSING 150 wide,
+    // and no other.
     void columns_data() {
         QTest::addColumn<bool>("withIssues");
         QTest::addColumn<QString>("connection"); // "open", "closed" or "none"
@@ -186,7 +188,8 @@ class TIssuesViewerTest : public QObject {
                                .arg(model->headerData(column, Qt::Horizontal).toString())
                                .arg(header->sectionSize(column));
         }
-        QCOMPARE(visible, QStringList({QStringLiteral("YEAR 98"), QStringLiteral("WEEKS 208")}));
+        QCOMPARE(visible, QStringList({QStringLiteral("YEAR 98"), QStringLiteral("WEEKS 208"),
+                                       QStringLiteral("MISSING 150")}));
     }
 
     // Without a connection the window opens with an empty grid and no error.
@@ -210,6 +213,57 @@ class TIssuesViewerTest : public QObject {
         QCOMPARE(window.DBGridEh1->model()->rowCount(), 0);
         QVERIFY(!window.Table().Active());
         QVERIFY(!db.Database().Connected());
+    }
+
+    // Each year's row names the weeks between the admiralty's first loaded
+    // week and the present week that have no issue, hidden issues counting
+    // as loaded, on the missing weeks' own background.
+    void missingWeeks_data() {
+        QTest::addColumn<TIssues>("stored");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QStringList>("rows"); // "YEAR: missing weeks"
+
+        QTest::newRow("gaps in two years, week 53 of 2015, the present week")
+            << (Weeks("UKHO", 2015, 50, 50) + Weeks("UKHO", 2015, 52, 52) +
+                Weeks("UKHO", 2016, 1, 1) + Weeks("UKHO", 2016, 3, 3) +
+                Weeks("UKHO", 2016, 4, 4, 0))
+            << QDate(2016, 2, 3)
+            << QStringList{QStringLiteral("2016: 2; 5"), QStringLiteral("2015: 51; 53")};
+        QTest::newRow("complete up to the present week")
+            << (Weeks("UKHO", 2016, 1, 5) + Weeks("NOAA", 2015, 1, 1)) << QDate(2016, 2, 3)
+            << QStringList{QStringLiteral("2016: ")};
+        QTest::newRow("a past year counts to its last week")
+            << (Weeks("UKHO", 2020, 50, 51) + Weeks("UKHO", 2021, 1, 2)) << QDate(2021, 1, 13)
+            << QStringList{QStringLiteral("2021: "), QStringLiteral("2020: 52; 53")};
+    }
+    void missingWeeks() {
+        QFETCH(TIssues, stored);
+        QFETCH(QDate, today);
+        QFETCH(QStringList, rows);
+        TTestDatabase db;
+        Store(db.Database(), stored);
+        TfmIssuesViewer window(nullptr, &db.Database(), QStringLiteral("UKHO"));
+        window.SetToday(today);
+
+        window.show();
+
+        QAbstractItemModel* model = window.DBGridEh1->model();
+        const int yearColumn = ColumnTitled(model, QStringLiteral("YEAR"));
+        const int missingColumn = ColumnTitled(model, QStringLiteral("MISSING"));
+        QVERIFY(missingColumn >= 0);
+        QStringList shown;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            shown << QStringLiteral("%1: %2").arg(
+                model->data(model->index(row, yearColumn)).toString(),
+                model->data(model->index(row, missingColumn)).toString());
+            QCOMPARE(
+                model->data(model->index(row, missingColumn), Qt::BackgroundRole).value<QColor>(),
+                TfmIssuesViewer::MissingColor());
+            QVERIFY(
+                model->data(model->index(row, yearColumn), Qt::BackgroundRole).value<QColor>() !=
+                TfmIssuesViewer::MissingColor());
+        }
+        QCOMPARE(shown, rows);
     }
 
     // Hiding closes the list; showing again reads the database afresh.

@@ -116,6 +116,7 @@ class TMainWindowKeysTest : public QObject {
         row("tbOrderByChart", "Sort by chart number", QKeySequence(Qt::CTRL | Qt::Key_1));
         row("tbOrderByFolio", "Sort by folio number", QKeySequence(Qt::CTRL | Qt::Key_2));
         row("ppCorrectedTo", "Corrected to...", QKeySequence(Qt::CTRL | Qt::Key_M));
+        row("ppChartRecord", "Chart record...", QKeySequence(Qt::CTRL | Qt::Key_R));
     }
     void captionsAndShortcuts() {
         QFETCH(QString, action);

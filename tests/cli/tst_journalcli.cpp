@@ -136,6 +136,39 @@ class TJournalCliTest : public QObject {
         QVERIFY2(rows.at(1).value(5).contains("102"), qPrintable(rows.at(1).join('|')));
     }
 
+    // Weeks of the period without a loaded issue are warned of on standard
+    // error; the journal is written all the same. The one issue is week 3.
+    void missingWeeksWarning_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("err");
+        QTest::addColumn<int>("lines"); // the field names and a line per chart
+        QTest::newRow("weeks after the issue") << "1/2016"
+                                               << "5/2016"
+                                               << "Not loaded: 4, 5/2016\n"
+                                               << 3;
+        QTest::newRow("only the loaded week") << "3/2016"
+                                              << "3/2016"
+                                              << "" << 3;
+        QTest::newRow("before the first loaded week") << "1/2016"
+                                                      << "2/2016"
+                                                      << "" << 1;
+    }
+    void missingWeeksWarning() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, err);
+        QFETCH(int, lines);
+        TJournalCliFixture fixture;
+        const TRun run =
+            RunCli(fixture.Program.path() + QLatin1Char('/'),
+                   {"--db", fixture.Database.FileName(), "journal", "--collection", "A",
+                    "--admiralty", TJournalFixture::kAdmiralty, "--from", from, "--to", to});
+        QVERIFY2(run.Status == 0, qPrintable(run.Err));
+        QCOMPARE(run.Err, err);
+        QCOMPARE(run.OutLines().size(), lines);
+    }
+
     void textAndRtf() {
         TJournalCliFixture fixture;
         const QString text = fixture.File("journal.txt");

@@ -736,6 +736,57 @@ class TPackageCliTest : public QObject {
         QCOMPARE(sorted, lines);
     }
 
+    // "issues --admiralty ID --missing": the weeks from the first loaded one
+    // to the present week without an issue, one WEEK/YEAR a line, oldest
+    // first; hidden issues count as loaded.
+    void issuesMissing_data() {
+        QTest::addColumn<QString>("admiralty");
+        QTest::addColumn<bool>("missing");
+
+        QTest::newRow("UKHO") << QStringLiteral("UKHO") << true;
+        QTest::newRow("hidden issues only, the same weeks") << QStringLiteral("HIDDEN") << true;
+        QTest::newRow("unknown admiralty: nothing loaded, nothing missing")
+            << QStringLiteral("NONE") << false;
+    }
+    void issuesMissing() {
+        QFETCH(QString, admiralty);
+        QFETCH(bool, missing);
+        QTemporaryDir program;
+        TTestDatabase db;
+        ImportWorld(db.Database(), MakeWorld({QStringLiteral("UKHO")}));
+        {
+            TDatabase& connection = db.Database();
+            connection.WriteTransaction().StartTransaction();
+            TQuery hide(
+                connection, connection.WriteTransaction(),
+                QStringLiteral("INSERT INTO ISSUES (ID, NUMBER, \"YEAR\", ADMIRALTY, VISIBLE) "
+                               "SELECT 'H' || ID, NUMBER, \"YEAR\", 'HIDDEN', 0 FROM ISSUES"));
+            hide.ExecQuery();
+            connection.WriteTransaction().Commit();
+            connection.Close();
+        }
+        // Loaded: 50-52/2015 and 1-6/2016. Missing: week 53 of 2015, then
+        // every week from 7/2016 (Monday 15 February) to this week.
+        QStringList expected;
+        if (missing) {
+            expected << QStringLiteral("53/2015");
+            for (QDate day(2016, 2, 15); day <= QDate::currentDate(); day = day.addDays(7)) {
+                int year = 0;
+                const int week = day.weekNumber(&year);
+                expected << QStringLiteral("%1/%2").arg(week).arg(year);
+            }
+        }
+
+        const TRun run =
+            RunCli(program.path() + QLatin1Char('/'),
+                   {QStringLiteral("--db"), db.FileName(), QStringLiteral("issues"),
+                    QStringLiteral("--admiralty"), admiralty, QStringLiteral("--missing")});
+
+        QVERIFY2(run.Status == 0, qPrintable(run.Err));
+        QCOMPARE(run.Err, QString());
+        QCOMPARE(run.OutLines(), expected);
+    }
+
     void issuesWithoutAdmiralty() {
         QTemporaryDir program;
         TTestDatabase db;

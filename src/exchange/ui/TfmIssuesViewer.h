@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QDate>
 #include <QDialog>
 #include <memory>
 
@@ -8,7 +10,8 @@ class TDataGrid;
 class TMemTable;
 
 // Lists, per year, the week numbers of the loaded issues of one admiralty,
-// newest year first.
+// newest year first, and beside them, on a background of their own, the
+// weeks of that year whose issue was never loaded.
 class TfmIssuesViewer : public QDialog {
     Q_OBJECT
   public:
@@ -16,6 +19,11 @@ class TfmIssuesViewer : public QDialog {
     ~TfmIssuesViewer() override;
 
     QString AdmiraltyId() const { return FAdmiraltyId; }
+    // The day whose week is the present one for the missing weeks; an
+    // invalid date (the default) takes today.
+    void SetToday(const QDate& today) { FToday = today; }
+    // The background of the missing weeks.
+    static QColor MissingColor();
     TMemTable& Table() { return *FTable; }
     TDataGrid* DBGridEh1 = nullptr;
 
@@ -26,5 +34,6 @@ class TfmIssuesViewer : public QDialog {
   private:
     TDatabase* FDataBase;
     QString FAdmiraltyId;
+    QDate FToday;
     std::unique_ptr<TMemTable> FTable;
 };

@@ -11,6 +11,8 @@
 #include "journal/TJournalPrintHeader.h"
 #include "journal/TJournalSheet.h"
 #include "journal/TSaveAsFormats.h"
+#include "journal/ui/TGridPrintPreview.h"
+#include "journal/ui/TfmChartRecord.h"
 #include "journal/ui/TfmNoteSelect.h"
 #include "platform/os/TDialogs.h"
 #include "platform/sql/TDatabase.h"
@@ -20,8 +22,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QToolBar>
 
 TJournalCommands::TJournalCommands(const TContext& context, QObject* parent)
@@ -95,6 +95,16 @@ void TJournalCommands::CreatePopupMenu() {
     ppCorrectedTo = PopupMenu->addAction(QStringLiteral("Corrected to..."));
     ppCorrectedTo->setObjectName(QStringLiteral("ppCorrectedTo"));
     connect(ppCorrectedTo, &QAction::triggered, this, &TJournalCommands::ppCorrectedToClick);
+    ppChartRecord = PopupMenu->addAction(QStringLiteral("Chart record..."));
+    ppChartRecord->setObjectName(QStringLiteral("ppChartRecord"));
+    connect(ppChartRecord, &QAction::triggered, this, &TJournalCommands::ppChartRecordClick);
+    // Offered while the journal has a current row, from the menu or its key.
+    const auto offer = [this] { ppChartRecord->setEnabled(HasCurrentRow()); };
+    offer();
+    connect(PopupMenu, &QMenu::aboutToShow, this, offer);
+    connect(&FContext.Journal.Table(), &TMemTable::Reset, this, offer);
+    connect(&FContext.Journal.Table(), &TMemTable::CursorMoved, this, offer);
+    connect(&FContext.Journal.Table(), &TMemTable::RowRemoved, this, offer);
     grid.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&grid, &QWidget::customContextMenuRequested, this, [this, &grid](const QPoint& point) {
         const QModelIndex index = grid.indexAt(point);
@@ -139,9 +149,14 @@ void TJournalCommands::SetCorrectedToInView(const QString& chart, const QString&
     TCorrectedTo::SetCorrectedToInView(FContext.Journal.Table(), chart, text);
 }
 
+bool TJournalCommands::HasCurrentRow() const {
+    const TMemTable& journal = FContext.Journal.Table();
+    return journal.Active() && journal.RecordCount() > 0 && journal.RecNo() >= 0;
+}
+
 void TJournalCommands::ppCorrectedToClick() {
     TMemTable& journal = FContext.Journal.Table();
-    if (!journal.Active() || journal.RecordCount() == 0 || journal.RecNo() < 0)
+    if (!HasCurrentRow())
         return;
     const QString chart = journal.AsString(QStringLiteral("CHART_ID")).left(20);
     const QDate onBoard = journal.Value(QStringLiteral("ON_BOARD")).toDate();
@@ -166,6 +181,16 @@ void TJournalCommands::ppCorrectedToClick() {
     TBusyScope busy(&FContext.Grid, QStringLiteral("UPDATING..."));
     TCorrectedTo::MarkChart(FContext.Database, dialog.CollectionRef(), dialog.CorrectedTo(),
                             &journal, chart, dialog.Note());
+}
+
+// The record of the current row's chart in the open collection.
+void TJournalCommands::ppChartRecordClick() {
+    if (!HasCurrentRow())
+        return;
+    const QString chart = FContext.Journal.Table().AsString(QStringLiteral("CHART_ID")).left(20);
+    TfmChartRecord window(FContext.DialogParent, FContext.Database, FContext.Collection.Id(),
+                          chart);
+    window.exec();
 }
 
 void TJournalCommands::tbAutoCorrClick() {
@@ -250,23 +275,8 @@ void TJournalCommands::tbPrintClick() {
 }
 
 void TJournalCommands::ShowPreview(const QStringList& headerLines) {
-    const TGridPrinter pages(Sheet(), headerLines);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    printer.setDocName(FContext.Collection.Caption());
-    QPrintPreviewDialog preview(&printer, FContext.DialogParent);
-    preview.setObjectName(QStringLiteral("PrintPreview"));
-    std::exception_ptr failure;
-    connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* target) {
-        try {
-            pages.Print(*target);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    });
-    preview.exec();
-    if (failure)
-        std::rethrow_exception(failure);
+    TGridPrintPreview::Show(TGridPrinter(Sheet(), headerLines), FContext.Collection.Caption(),
+                            FContext.DialogParent);
 }
 
 void TJournalCommands::tbSaveAsClick() {

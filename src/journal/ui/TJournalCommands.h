@@ -18,7 +18,7 @@ class TPeriod;
 
 // The main window's journal commands: the grid's columns and colours,
 // reloading, the period, sorting, the toolbar's filter, print and save
-// buttons, and "Corrected to..." marking.
+// buttons, "Corrected to..." marking and a chart's record.
 class TJournalCommands : public QObject {
     Q_OBJECT
   public:
@@ -62,6 +62,7 @@ class TJournalCommands : public QObject {
     void tbPeriodClick();
     void OrderByClick();
     void ppCorrectedToClick();
+    void ppChartRecordClick();
     void tbAutoCorrClick();
     void tbFilterOnClick();
     void tbFilterOffClick();
@@ -72,6 +73,8 @@ class TJournalCommands : public QObject {
     void ConfigureJournalGrid();
     void CreatePopupMenu();
     void ShowPreview(const QStringList& headerLines);
+    // The journal has a current row for the pop-up commands to act on.
+    bool HasCurrentRow() const;
 
     TContext FContext;
     QAction* tbPeriod = nullptr;
@@ -84,4 +87,5 @@ class TJournalCommands : public QObject {
     QAction* tbOrderByFolio = nullptr;
     QMenu* PopupMenu = nullptr;
     QAction* ppCorrectedTo = nullptr;
+    QAction* ppChartRecord = nullptr;
 };
