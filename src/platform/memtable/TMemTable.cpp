@@ -359,7 +359,10 @@ void TMemTable::ReserveRecords(int count) {
 void TMemTable::StoreNew(TMemRecord&& record, bool atEnd) {
     const int storage = atEnd ? int(d->Records.size()) : d->Storage(d->Cursor);
     const bool visible = !d->UseView || d->Filter->Matches(record);
-    d->Records.insert(d->Records.begin() + storage, std::move(record));
+    if (atEnd)
+        d->Records.emplace_back(std::move(record));
+    else
+        d->Records.insert(d->Records.begin() + storage, std::move(record));
     if (d->UseView) {
         for (int& index : d->View)
             if (index >= storage)
