@@ -92,12 +92,20 @@ class TCatalogueLoaderTest : public QObject {
             tabs << loader.PageControl->tabText(i);
         QCOMPARE(tabs, (QStringList{"Update termination", "Load cataloge file",
                                     "Calculate new editions", "Import to database"}));
-        QCOMPARE(loader.StatusPanel->width(), 300);
+        QVERIFY(loader.StatusPanel->minimumWidth() >= 300);
         QCOMPARE(loader.dgCatalog->EmptyDataText(), QStringLiteral("DO DATA"));
         // Only the chart in force, with its edition.
         QCOMPARE(loader.dgDBEditions->model()->rowCount(), 1);
         QCOMPARE(Buttons(loader), (QStringList{"btnCalcNewEditions", "btnConnect",
                                                "btnImpNewEdition", "btnLoadCatalog"}));
+        // Every button has a mnemonic of its own.
+        QSet<QChar> letters;
+        for (const QPushButton* button : loader.findChildren<QPushButton*>()) {
+            const qsizetype at = button->text().indexOf(QLatin1Char('&'));
+            QVERIFY2(at >= 0, qPrintable(button->objectName()));
+            letters.insert(button->text().at(at + 1).toLower());
+        }
+        QCOMPARE(letters.size(), loader.findChildren<QPushButton*>().size());
     }
 
     void listingToImportThroughTheButtons() {

@@ -11,7 +11,7 @@ class TDatabase;
 // The main window's "Update ru cataloge" command: the catalogue tool of the
 // national admiralty, for administrators. Its menu stays hidden; an
 // administrator starts the program with --catalogue-tool, which gives the
-// command the shortcut Ctrl+Alt+C and opens the tool once connected.
+// command the shortcut Ctrl+Alt+C (enabled while connected).
 class TCatalogueCommands : public QObject {
     Q_OBJECT
   public:

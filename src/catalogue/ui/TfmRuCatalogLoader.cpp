@@ -26,6 +26,8 @@ namespace {
 
 const QColor kNoChartColor(251, 131, 125);
 
+// The captions carry mnemonics (Alt and the underlined letter presses the
+// button); the text shown is the caption without its "&".
 QPushButton* Button(const QString& caption, const char* name, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
@@ -73,8 +75,10 @@ TfmRuCatalogLoader::TfmRuCatalogLoader(QWidget* parent)
     auto* statusBar = new QStatusBar(this);
     StatusPanel = new QLabel(statusBar);
     StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
-    StatusPanel->setFixedWidth(300);
-    statusBar->addWidget(StatusPanel);
+    // 300 pixels at least; a longer progress text widens it rather than
+    // being cut.
+    StatusPanel->setMinimumWidth(300);
+    statusBar->addWidget(StatusPanel, 1);
     layout->addWidget(statusBar);
     FCatalog->SetOnStatus([this](const QString& text) { ShowStatus(text); });
     BindGrids();
@@ -90,9 +94,9 @@ QWidget* TfmRuCatalogLoader::CreateTermsPage() {
     UDBConnStr = new QLineEdit(page);
     UDBConnStr->setObjectName(QStringLiteral("UDBConnStr"));
     UDBConnStr->setAccessibleName(QStringLiteral("Catalogue server connection string"));
-    btnConnect = Button(QStringLiteral("Connect"), "btnConnect", page);
-    btnDisconnect = Button(QStringLiteral("Disconnect"), "btnDisconnect", page);
-    btnUpdateTerm = Button(QStringLiteral("Update terminations/reissues"), "btnUpdateTerm", page);
+    btnConnect = Button(QStringLiteral("&Connect"), "btnConnect", page);
+    btnDisconnect = Button(QStringLiteral("&Disconnect"), "btnDisconnect", page);
+    btnUpdateTerm = Button(QStringLiteral("&Update terminations/reissues"), "btnUpdateTerm", page);
     server->addWidget(UDBConnStr, 1);
     server->addWidget(btnConnect);
     server->addWidget(btnDisconnect);
@@ -116,7 +120,7 @@ QWidget* TfmRuCatalogLoader::CreateCatalogPage() {
     auto* bar = new QHBoxLayout;
     CatalogNavigator = new TGridNavigator(dgCatalog, page);
     CatalogNavigator->setObjectName(QStringLiteral("CatalogNavigator"));
-    btnLoadCatalog = Button(QStringLiteral("Open"), "btnLoadCatalog", page);
+    btnLoadCatalog = Button(QStringLiteral("&Open"), "btnLoadCatalog", page);
     bar->addWidget(CatalogNavigator, 1);
     bar->addWidget(btnLoadCatalog);
     layout->addLayout(bar);
@@ -130,10 +134,11 @@ QWidget* TfmRuCatalogLoader::CreateNewEditionsPage() {
     auto* layout = new QVBoxLayout(page);
     dgNewEditions = Grid("dgNewEditions", page);
     dgNewEditions->SetReadOnly(false);
+    dgNewEditions->SetAutoFitColWidths(true);
     auto* bar = new QHBoxLayout;
     NewEditionsNavigator = new TGridNavigator(dgNewEditions, page);
     NewEditionsNavigator->setObjectName(QStringLiteral("NewEditionsNavigator"));
-    btnCalcNewEditions = Button(QStringLiteral("Calculate"), "btnCalcNewEditions", page);
+    btnCalcNewEditions = Button(QStringLiteral("C&alculate"), "btnCalcNewEditions", page);
     bar->addWidget(NewEditionsNavigator, 1);
     bar->addWidget(btnCalcNewEditions);
     layout->addLayout(bar);
@@ -155,7 +160,7 @@ QWidget* TfmRuCatalogLoader::CreateNewEditionsPage() {
 QWidget* TfmRuCatalogLoader::CreateImportPage() {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    btnImpNewEdition = Button(QStringLiteral("Import new editions"), "btnImpNewEdition", page);
+    btnImpNewEdition = Button(QStringLiteral("&Import new editions"), "btnImpNewEdition", page);
     layout->addWidget(btnImpNewEdition, 0, Qt::AlignLeft);
     dgDBEditions = Grid("dgDBEditions", page);
     FDBEditionsFilter = std::make_unique<TTitleFilter>(FCatalog->dsDBEditions());

@@ -70,8 +70,13 @@ QWidget* TLookupDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
         line->setText(shown.toString());
     };
     connect(completer, qOverload<const QModelIndex&>(&QCompleter::activated), line, choose);
-    connect(line, &QLineEdit::textEdited, line, [line](const QString& text) {
-        Narrow(line, text);
+    connect(line, &QLineEdit::textEdited, line, [line, view](const QString& text) {
+        // The completer sizes its list for rows alone; the titles need room
+        // too, or the one row found would hide behind them.
+        const int rows = qBound(1, Narrow(line, text), 8);
+        view->setMinimumHeight(view->horizontalHeader()->sizeHint().height() +
+                               rows * view->verticalHeader()->defaultSectionSize() +
+                               2 * view->frameWidth());
         line->completer()->complete();
     });
     return line;
