@@ -30,8 +30,8 @@
 #include <QToolBar>
 #include <QUrl>
 
-TfrmMain::TfrmMain(const QString& programFolder, QWidget* parent)
-    : QMainWindow(parent), FProgramFolder(programFolder) {
+TfrmMain::TfrmMain(const QString& dataFolder, const QString& helpFolder, QWidget* parent)
+    : QMainWindow(parent), FDataFolder(dataFolder), FHelpFolder(helpFolder) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Vendra"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
@@ -56,7 +56,7 @@ TfrmMain::TfrmMain(const QString& programFolder, QWidget* parent)
     SetDefaultPeriod();
     UpdateView();
     TMainWindowKeys::Assign(*this);
-    FFileWrapper->SetFilename(FProgramFolder + QStringLiteral("error.log"));
+    FFileWrapper->SetFilename(FDataFolder + QStringLiteral("error.log"));
 }
 
 TfrmMain::~TfrmMain() {
@@ -98,8 +98,8 @@ void TfrmMain::CreateCommands() {
     auto updateView = [this] { UpdateView(); };
     auto admiralty = [this] { return GetAdmiralty(); };
     FConnectionCommands = new TConnectionCommands(
-        {*FDatabase, FGrid, FProgramFolder,
-         [this](bool connected) { ConnectionChanged(connected); }, updateView},
+        {*FDatabase, FGrid, FDataFolder, [this](bool connected) { ConnectionChanged(connected); },
+         updateView},
         this);
     FCollectionCommands = new TCollectionCommands(
         {*FDatabase, *FCollection, this, admiralty, [this] { return IsCollectionOpen(); },
@@ -359,7 +359,7 @@ void TfrmMain::About2Click() {
 }
 
 void TfrmMain::mmHelpClick() {
-    THelpFile::Open(FProgramFolder, [](const QString& file) {
+    THelpFile::Open(FHelpFolder, [](const QString& file) {
         return THelpViewer::Open(file, [](const QString& associated) {
             return QDesktopServices::openUrl(QUrl::fromLocalFile(associated));
         });
@@ -371,12 +371,12 @@ void TfrmMain::showEvent(QShowEvent* event) {
     if (FLayoutRestored)
         return;
     FLayoutRestored = true;
-    TLayoutStore(FProgramFolder + QStringLiteral("gui.ini"), QStringLiteral("MainGrid"))
+    TLayoutStore(FDataFolder + QStringLiteral("gui.ini"), QStringLiteral("MainGrid"))
         .Restore(*this, *FGrid);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
-    TLayoutStore(FProgramFolder + QStringLiteral("gui.ini"), QStringLiteral("MainGrid"))
+    TLayoutStore(FDataFolder + QStringLiteral("gui.ini"), QStringLiteral("MainGrid"))
         .Save(*this, *FGrid);
     QMainWindow::closeEvent(event);
 }

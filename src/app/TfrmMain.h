@@ -30,9 +30,13 @@ class TLogger;
 class TfrmMain : public QMainWindow {
     Q_OBJECT
   public:
-    // programFolder: where database.ini, gui.ini, error.log and the daily copy
-    // live (the executable's folder, with a trailing "/").
-    explicit TfrmMain(const QString& programFolder, QWidget* parent = nullptr);
+    // dataFolder: where database.ini, gui.ini, error.log and the daily copy
+    // live; helpFolder: where the help file lies (the executable's folder);
+    // both with a trailing "/".
+    TfrmMain(const QString& dataFolder, const QString& helpFolder, QWidget* parent = nullptr);
+    // A window whose files and help file share one folder.
+    explicit TfrmMain(const QString& folder, QWidget* parent = nullptr)
+        : TfrmMain(folder, folder, parent) {}
     ~TfrmMain() override;
 
     // State and operations other windows and commands use.
@@ -42,7 +46,7 @@ class TfrmMain : public QMainWindow {
     TOrderBy OrderBy() const { return FOrderBy; }
     QString GetAdmiralty() const { return FAdmiralties.CurrentId(); }
     const TAdmiraltyList& Admiralties() const { return FAdmiralties; }
-    QString ProgramFolder() const { return FProgramFolder; }
+    QString DataFolder() const { return FDataFolder; }
     QString UDBConnString() const;
     // Makes the catalogue tool reachable (the administrator's switch).
     void EnableCatalogueTool();
@@ -93,7 +97,8 @@ class TfrmMain : public QMainWindow {
     void CloseDataSets();
     void CloseJournal();
 
-    QString FProgramFolder;
+    QString FDataFolder;
+    QString FHelpFolder;
     std::unique_ptr<TPeriod> FPeriod;
     TOrderBy FOrderBy = TOrderBy::obChart;
     std::unique_ptr<TCollection> FCollection;

@@ -5,6 +5,7 @@
 #include "app/TfrmMain.h"
 #include "catalogue/ui/TCatalogueCommands.h"
 #include "diag/TExceptionInfo.h"
+#include "platform/os/TDataFolder.h"
 #include "platform/os/TProgramFolder.h"
 #include "platform/os/TSingleInstance.h"
 
@@ -23,7 +24,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        TfrmMain window(TProgramFolder::Path());
+        const QString programFolder = TProgramFolder::Path();
+        TfrmMain window(TDataFolder::Prepare(programFolder), programFolder);
         window.show();
         if (TCatalogueCommands::Requested(app.arguments()))
             window.EnableCatalogueTool();

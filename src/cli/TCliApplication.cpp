@@ -4,6 +4,7 @@
 #include "cli/TCliContext.h"
 #include "cli/TCliUsageError.h"
 #include "diag/TExceptionInfo.h"
+#include "platform/os/TDataFolder.h"
 #include "platform/sql/EValueTooLong.h"
 
 QMap<QString, TCliApplication::TCommand>& TCliApplication::Commands() {
@@ -89,7 +90,9 @@ int TCliApplication::Run(const QStringList& arguments) {
         const auto command = Commands().constFind(name);
         if (command == Commands().constEnd())
             throw TCliUsageError(QStringLiteral("Unknown command %1").arg(name));
-        TCliContext context(FProgramFolder, dbOverride, FOut, FErr);
+        // The user's files (settings, daily copy, the database by default)
+        // are kept where the user may write them.
+        TCliContext context(TDataFolder::Prepare(FProgramFolder), dbOverride, FOut, FErr);
         (*command)(context, rest);
         FOut.flush();
         return 0;

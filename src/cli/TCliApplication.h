@@ -16,6 +16,8 @@ class TCliApplication {
   public:
     using TCommand = std::function<void(TCliContext& context, const QStringList& arguments)>;
 
+    // programFolder: the executable's folder; the user's files are kept there
+    // or in the user's data folder (TDataFolder).
     TCliApplication(const QString& programFolder, QTextStream& out, QTextStream& err);
     int Run(const QStringList& arguments);
 
