@@ -26,7 +26,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
-targets=(fuzz_memdataset fuzz_collection fuzz_jepackage)
+targets=(fuzz_memdataset fuzz_collection fuzz_jepackage fuzz_cataloguelisting)
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ \
     -DVENDRA_FUZZ=ON -DVENDRA_TESTS=OFF >/dev/null
@@ -37,7 +37,8 @@ bin=build-fuzz/bin
 corpus=build-fuzz/corpus
 artifacts=build-fuzz/artifacts
 rm -rf "$corpus"
-mkdir -p "$corpus/fuzz_memdataset" "$corpus/fuzz_collection" "$corpus/fuzz_jepackage" "$artifacts"
+mkdir -p "$corpus/fuzz_memdataset" "$corpus/fuzz_collection" "$corpus/fuzz_jepackage" \
+    "$corpus/fuzz_cataloguelisting" "$artifacts"
 
 # A small package of every table, and each of its table parts alone for the
 # dataset reader (a part is its size, its type and a dataset stream).
@@ -56,6 +57,10 @@ for n in range(count):
     at += 4 + size
 PY
 cp tests/data/collection/*.xml "$corpus/fuzz_collection/"
+# A listing with every kind of entry: a whole date, a year, a blank date,
+# blank folio digits, a suffix, and text between the entries.
+printf 'Catalogue\r\n21001|12    |01.03.2015 |\r\n210011A|  Б   |2016       |\r\n21099 Д|12 A  |           |\n' \
+    >"$corpus/fuzz_cataloguelisting/listing.txt"
 # Inputs that once failed stay in the corpus, so a target keeps running them.
 for finding in fuzz/findings/*; do
     [ -f "$finding" ] || continue
