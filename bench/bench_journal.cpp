@@ -188,6 +188,11 @@ int main(int argc, char** argv) {
         database.DBName = args.at(1);
         database.RoleName = "SYSDBA";
         database.Password = "quillfern";
+        // A database on a server ("host/port:path") needs the server's login.
+        if (qEnvironmentVariableIsSet("ISC_USER"))
+            database.UserName = qEnvironmentVariable("ISC_USER");
+        if (qEnvironmentVariableIsSet("ISC_PASSWORD"))
+            database.Password = qEnvironmentVariable("ISC_PASSWORD");
         database.Open();
         TQuery exists(database, database.ReadTransaction(),
                       "SELECT COUNT(*) FROM COLLECTION_REFS WHERE COLLECTION = :ID");

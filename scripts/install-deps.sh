@@ -6,6 +6,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev
   libfbclient2 firebird3.0-server-core firebird-dev firebird3.0-utils
+  # the server tests start a Firebird server of their own from this package
+  firebird3.0-server
   libpcre2-dev
   # the catalogue server is reached over ODBC through the FreeTDS driver
   unixodbc unixodbc-dev tdsodbc

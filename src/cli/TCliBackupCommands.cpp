@@ -20,7 +20,11 @@ void TCliBackupCommands::Backup(TCliContext& context, const QStringList& argumen
     TDatabaseBackup backup(context.Database(), context.ProgramFolder(), nullptr);
     backup.DailyBackup();
     backup.CopyClosedDatabase(file);
-    context.Out() << "Database copied to " << file << '\n';
+    if (backup.IsOnServer())
+        context.Out() << "Database backed up to " << file
+                      << " on the server through the server's backup service\n";
+    else
+        context.Out() << "Database copied to " << file << '\n';
 }
 
 void TCliBackupCommands::Restore(TCliContext& context, const QStringList& arguments) {
@@ -28,7 +32,10 @@ void TCliBackupCommands::Restore(TCliContext& context, const QStringList& argume
     args.ExpectPositional(1, QStringLiteral("restore"));
     const QString file = args.Positional(0, QStringLiteral("FILE"));
     context.Database().Close();
-    const QString restored =
-        TDatabaseBackup(context.Database(), context.ProgramFolder(), nullptr).Restore(file);
-    context.Out() << "Database " << restored << " restored from " << file << '\n';
+    TDatabaseBackup backup(context.Database(), context.ProgramFolder(), nullptr);
+    const QString restored = backup.Restore(file);
+    context.Out() << "Database " << restored << " restored from " << file;
+    if (backup.IsOnServer())
+        context.Out() << " on the server through the server's restore service";
+    context.Out() << '\n';
 }

@@ -4,6 +4,7 @@
 #include "db/TDataBaseConfig.h"
 #include "platform/os/TProgramFolder.h"
 #include "platform/sql/TDatabase.h"
+#include "platform/sql/TDatabaseName.h"
 
 TCliContext::TCliContext(const QString& programFolder, const QString& dbOverride, QTextStream& out,
                          QTextStream& err)
@@ -12,7 +13,9 @@ TCliContext::TCliContext(const QString& programFolder, const QString& dbOverride
     TDataBaseConfig::LoadDataBaseConfig(FProgramFolder, *FDatabase, FUDBConnString, FBackUpPath);
     if (!dbOverride.isEmpty())
         FDatabase->DBName = dbOverride;
-    FDatabase->DBName = TProgramFolder::Complete(FDatabase->DBName, FProgramFolder);
+    // A database on a server is named as the server sees it, never completed.
+    if (!TDatabaseName(FDatabase->DBName).IsRemote())
+        FDatabase->DBName = TProgramFolder::Complete(FDatabase->DBName, FProgramFolder);
 }
 
 TCliContext::~TCliContext() = default;

@@ -7,7 +7,9 @@
 #include "platform/os/TDatabaseFile.h"
 #include "platform/os/TProgramFolder.h"
 #include "platform/os/TRegularFile.h"
+#include "platform/sql/TBackupService.h"
 #include "platform/sql/TDatabase.h"
+#include "platform/sql/TDatabaseName.h"
 #include "platform/sql/TQuery.h"
 
 #include <QDir>
@@ -115,10 +117,57 @@ void TDatabaseBackup::RefuseLiveTarget(const QString& target, bool dailyCopy) co
             {DailyBackupFile()});
 }
 
+// As with a file: the service would write the backup over the database or
+// the daily copy. Names on the server are compared as written.
+void TDatabaseBackup::RefuseLiveServerTarget(const QString& target) const {
+    const QString database = TDatabaseName(FDatabase.DBName).Path();
+    if (QDir::cleanPath(target) == QDir::cleanPath(database))
+        throw TException::CreateFmt(
+            QStringLiteral("The copy can not be written over the database file %s itself!"),
+            {database});
+    if (QDir::cleanPath(target) == QDir::cleanPath(DailyServerBackupFile()))
+        throw TException::CreateFmt(
+            QStringLiteral("The copy can not be written over the daily copy %s!"),
+            {DailyServerBackupFile()});
+}
+
+bool TDatabaseBackup::IsOnServer() const {
+    return TDatabaseName(FDatabase.DBName).IsRemote();
+}
+
+QString TDatabaseBackup::DailyServerBackupFile() const {
+    return TDatabaseName(FDatabase.DBName).Folder() + QStringLiteral("default.backup.fbk");
+}
+
+// The service's lines are shown under the caption as they arrive and kept.
+void TDatabaseBackup::ServerBackup(const QString& serverFile, const QString& caption) {
+    TBusyScope busy(FBusy, caption);
+    FServiceLines = TBackupService(FDatabase).Backup(serverFile, [&](const QString& line) {
+        if (FBusy)
+            FBusy->Show(caption + QStringLiteral(": ") + line);
+    });
+}
+
+// The server's file can not be dated from here; a stamp in the program
+// folder keeps this workstation to one daily copy a day.
+void TDatabaseBackup::DailyServerBackup(const QDate& today) {
+    if (IsBackupOfToday(DailyServerBackupStamp(), today))
+        return;
+    ServerBackup(DailyServerBackupFile(),
+                 QStringLiteral("Daily autobackup database through the server's backup service"));
+    TAtomicFile::Save(DailyServerBackupStamp(), [&](QIODevice& out) {
+        TAtomicFile::WriteAll(out, (FDatabase.DBName + QLatin1Char('\n')).toUtf8());
+    });
+}
+
 void TDatabaseBackup::DailyBackup(const QDate& today) {
     if (!FDatabase.Connected())
         FDatabase.Open();
     FDatabase.Close();
+    if (IsOnServer()) {
+        DailyServerBackup(today);
+        return;
+    }
     EnsureClosedAndPresent();
     RefuseLiveTarget(DailyBackupFile(), true);
     if (!IsBackupOfToday(DailyBackupFile(), today))
@@ -127,9 +176,41 @@ void TDatabaseBackup::DailyBackup(const QDate& today) {
 }
 
 void TDatabaseBackup::CopyClosedDatabase(const QString& fileName) {
+    if (IsOnServer()) {
+        if (FDatabase.Connected())
+            throw TException(
+                QStringLiteral("Connection steal enabled! Backup can not be created!"));
+        RefuseLiveServerTarget(fileName);
+        ServerBackup(fileName,
+                     QStringLiteral("Backup database through the server's backup service"));
+        return;
+    }
     EnsureClosedAndPresent();
     RefuseLiveTarget(fileName, false);
     CopyDataBaseFile(FDatabase.DBName, fileName, QStringLiteral("Backup database"));
+}
+
+QString TDatabaseBackup::ServerSafetyBackupFile() const {
+    return TDatabaseName(FDatabase.DBName).Folder() + QStringLiteral("database.tmp.fbk");
+}
+
+// The engine's restore replaces the database in place, and a restore that
+// fails half-way leaves no usable database; the database is therefore first
+// kept as "database.tmp.fbk" beside it on the server (unless that is the very
+// backup being restored), and a failure of that backup refuses the restore.
+QString TDatabaseBackup::RestoreOnServer(const QString& chosenFile) {
+    if (FDatabase.Connected())
+        throw TException(QStringLiteral("Connection steal enabled! Backup can not be created!"));
+    if (chosenFile != ServerSafetyBackupFile())
+        ServerBackup(ServerSafetyBackupFile(),
+                     QStringLiteral("Keep the database through the server's backup service"));
+    const QString caption = QStringLiteral("Restore database through the server's restore service");
+    TBusyScope busy(FBusy, caption);
+    FServiceLines = TBackupService(FDatabase).Restore(chosenFile, [&](const QString& line) {
+        if (FBusy)
+            FBusy->Show(caption + QStringLiteral(": ") + line);
+    });
+    return FDatabase.DBName;
 }
 
 // An older safety copy is kept under the first free name "database.tmp.N"
@@ -154,6 +235,8 @@ QString TDatabaseBackup::KeepPreviousSafetyCopy(const QString& safetyCopy) {
 // its name in one rename. At every moment the database file is the previous
 // one or the restored one, whole.
 QString TDatabaseBackup::Restore(const QString& chosenFile) {
+    if (IsOnServer())
+        return RestoreOnServer(chosenFile);
     const QString dbFile = TProgramFolder::Complete(FDatabase.DBName, FProgramFolder);
     if (!QFileInfo::exists(dbFile))
         throw TException::CreateFmt(QStringLiteral("Database file %s not found!"), {dbFile});

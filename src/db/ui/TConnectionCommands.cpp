@@ -5,6 +5,7 @@
 #include "platform/os/TDialogs.h"
 #include "platform/os/TProgramFolder.h"
 #include "platform/sql/TDatabase.h"
+#include "platform/sql/TDatabaseName.h"
 
 #include <QAction>
 #include <QDir>
@@ -66,8 +67,9 @@ void TConnectionCommands::ConnectionState(QObject* sender) {
     const bool open = sender == mmConnect;
     // A bare file name is completed before anything opens the file, so that
     // the daily copy and the connection use the same file whatever the
-    // working folder.
-    database.DBName = TProgramFolder::Complete(database.DBName, FContext.ProgramFolder);
+    // working folder. A database on a server keeps the server's name.
+    if (!TDatabaseName(database.DBName).IsRemote())
+        database.DBName = TProgramFolder::Complete(database.DBName, FContext.ProgramFolder);
     if (open) {
         DailyBackup();
         database.Open();
@@ -77,11 +79,18 @@ void TConnectionCommands::ConnectionState(QObject* sender) {
     FContext.ConnectionChanged(database.Connected());
 }
 
+QString TConnectionCommands::BackupFolder() const {
+    const TDatabaseName name(FContext.Database.DBName);
+    return name.IsRemote() ? name.Folder() : FBackUpPath;
+}
+
 void TConnectionCommands::mmBackupDBClick() {
     const QString proposed = TDatabaseBackup::DefaultBackupName();
-    QDir().mkpath(FBackUpPath);
+    const QString folder = BackupFolder();
+    if (folder == FBackUpPath)
+        QDir().mkpath(folder);
     const QString chosen = TDialogs::Current().SaveFileName(
-        QStringLiteral("Select file to save..."), FBackUpPath, proposed, kBackupFilter);
+        QStringLiteral("Select file to save..."), folder, proposed, kBackupFilter);
     if (chosen.isEmpty())
         return;
     BackupDataBase(TDatabaseBackup::WithBackupExtension(chosen));
@@ -98,7 +107,7 @@ void TConnectionCommands::BackupDataBase(const QString& fileName) {
 void TConnectionCommands::mmRestoreClick() {
     ConnectionState(mmDisconnect);
     const QString chosen = TDialogs::Current().OpenFileName(
-        QStringLiteral("Select database backup..."), FBackUpPath, kBackupFilter);
+        QStringLiteral("Select database backup..."), BackupFolder(), kBackupFilter);
     if (chosen.isEmpty())
         return;
     TDatabaseBackup(FContext.Database, FContext.ProgramFolder, FContext.Busy).Restore(chosen);

@@ -52,6 +52,10 @@ class TConnectionCommands : public QObject {
     void mmRestoreClick();
 
   private:
+    // Where the backup dialogs start: BackupPath, or for a database on a
+    // server the database's folder there, since its backups are the server's
+    // files.
+    QString BackupFolder() const;
     TContext FContext;
     QString FUDBConnString;
     QString FBackUpPath;

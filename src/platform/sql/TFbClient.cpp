@@ -71,6 +71,10 @@ std::shared_ptr<TFbClient> TFbClient::Load(const QString& libraryName) {
     VENDRA_RESOLVE(isc_sqlcode)
     VENDRA_RESOLVE(isc_sql_interprete)
     VENDRA_RESOLVE(fb_cancel_operation)
+    VENDRA_RESOLVE(isc_service_attach)
+    VENDRA_RESOLVE(isc_service_start)
+    VENDRA_RESOLVE(isc_service_query)
+    VENDRA_RESOLVE(isc_service_detach)
 #undef VENDRA_RESOLVE
     loaded.insert(libraryName, client);
     return client;

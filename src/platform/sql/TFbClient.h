@@ -52,6 +52,10 @@ class TFbClient {
     VENDRA_FB_FUNCTION(isc_sqlcode)
     VENDRA_FB_FUNCTION(isc_sql_interprete)
     VENDRA_FB_FUNCTION(fb_cancel_operation)
+    VENDRA_FB_FUNCTION(isc_service_attach)
+    VENDRA_FB_FUNCTION(isc_service_start)
+    VENDRA_FB_FUNCTION(isc_service_query)
+    VENDRA_FB_FUNCTION(isc_service_detach)
 #undef VENDRA_FB_FUNCTION
 
   private:
