@@ -3,21 +3,9 @@
 #include "cli/TCliApplication.h"
 #include "cli/TCliArguments.h"
 #include "cli/TCliContext.h"
+#include "cli/TTsvCell.h"
 #include "collection/TCollectionRows.h"
 #include "collection/TCollectionTransfer.h"
-
-#include <QRegularExpression>
-
-namespace {
-
-// Tabs and line ends inside a value become one blank, so that every
-// collection stays one line of two fields.
-QString OneLine(QString text) {
-    static const QRegularExpression breaks(QStringLiteral("\\r\\n|[\\t\\r\\n]"));
-    return text.replace(breaks, QStringLiteral(" "));
-}
-
-} // namespace
 
 void TCliCollectionCommands::Register() {
     auto& commands = TCliApplication::Commands();
@@ -30,7 +18,8 @@ void TCliCollectionCommands::List(TCliContext& context, const QStringList& argum
     const TCliArguments args(arguments, {});
     args.ExpectPositional(0, QStringLiteral("collection list"));
     for (const TCollectionRows::TRow& row : TCollectionRows::List(context.Connected()))
-        context.Out() << OneLine(row.Id) << '\t' << OneLine(row.Caption) << '\n';
+        context.Out() << TTsvCell::OneLine(row.Id) << '\t' << TTsvCell::OneLine(row.Caption)
+                      << '\n';
 }
 
 void TCliCollectionCommands::Export(TCliContext& context, const QStringList& arguments) {

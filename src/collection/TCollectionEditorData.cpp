@@ -2,6 +2,7 @@
 
 #include "base/TException.h"
 #include "collection/TTitleFilter.h"
+#include "platform/memtable/TDisabledControls.h"
 #include "platform/memtable/TMemTable.h"
 #include "platform/os/TBusyIndicator.h"
 #include "platform/sql/TDatabase.h"
@@ -21,14 +22,6 @@ const QString kCorrectedToNo = QStringLiteral("CORRECTEDTO_NO");
 QString BusyWriting() {
     return QStringLiteral("DataBase already used for writing!");
 }
-
-// Suspends a table's notifications for a scope; the grid hears of
-// everything at once at its end.
-struct TFrozen {
-    explicit TFrozen(TMemTable& table) : Table(table) { Table.DisableControls(); }
-    ~TFrozen() { Table.EnableControls(); }
-    TMemTable& Table;
-};
 
 } // namespace
 
@@ -214,7 +207,7 @@ void TCollectionEditorData::RefreshCollection() {
         return;
     }
     try {
-        TFrozen frozen(*FOnBoard);
+        TDisabledControls frozen(*FOnBoard);
         if (FOnBoard->Active())
             FOnBoard->EmptyTable();
         else
@@ -260,7 +253,7 @@ template <typename F> void TCollectionEditorData::ForEveryRow(F f) {
         return;
     }
     const QString current = CurrentRef();
-    TFrozen frozen(*FOnBoard);
+    TDisabledControls frozen(*FOnBoard);
     FOnBoard->SetFiltered(false);
     struct TRestore {
         TCollectionEditorData& Data;
@@ -414,7 +407,7 @@ bool TCollectionEditorData::SortByTitle(const QString& field) {
     FSortDescending = name == FSortColumn && !FSortDescending;
     FSortColumn = name;
     const QString current = CurrentRef();
-    TFrozen frozen(*FOnBoard);
+    TDisabledControls frozen(*FOnBoard);
     FOnBoard->SortOnFields(keys, true, FSortDescending);
     Locate(current);
     return true;
@@ -428,7 +421,7 @@ void TCollectionEditorData::Save(TBusyIndicator* busy) {
         return;
     const bool filtered = FOnBoard->Filtered();
     const QString current = CurrentRef();
-    TFrozen frozen(*FOnBoard);
+    TDisabledControls frozen(*FOnBoard);
     struct TRestore {
         TCollectionEditorData& Data;
         bool Filtered;

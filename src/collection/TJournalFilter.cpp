@@ -1,6 +1,7 @@
 #include "collection/TJournalFilter.h"
 
 #include "base/TException.h"
+#include "platform/memtable/TDisabledControls.h"
 #include "platform/memtable/TMemTable.h"
 #include "platform/regex/TRegex.h"
 #include "platform/sql/TDatabase.h"
@@ -26,27 +27,20 @@ const QString kConditionPattern = QStringLiteral(
 // One quoted value of a list (group 2) with the comma after it.
 const QString kValuePattern = QStringLiteral(R"RE(('([^']+)'[,]?)+)RE");
 
-// Suspends a table's notifications for a scope; its grid hears of
-// everything at once at the end.
-struct TFrozen {
-    explicit TFrozen(TMemTable& table) : Table(table) { Table.DisableControls(); }
-    ~TFrozen() { Table.EnableControls(); }
-    TMemTable& Table;
-};
-
 // Shows every record of a table for a scope, whatever filter narrows it.
 struct TAllRows {
-    explicit TAllRows(TMemTable& table) : Frozen(table), Filtered(table.Filtered()) {
+    explicit TAllRows(TMemTable& table) : Table(table), Frozen(table), Filtered(table.Filtered()) {
         table.SetFiltered(false);
     }
     ~TAllRows() {
         try {
-            Frozen.Table.SetFiltered(Filtered);
+            Table.SetFiltered(Filtered);
         } catch (...) {
             // The filter applied before the scope, so it applies again.
         }
     }
-    TFrozen Frozen;
+    TMemTable& Table;
+    TDisabledControls Frozen;
     bool Filtered;
 };
 
@@ -292,7 +286,7 @@ void TJournalFilter::SortChosenFolios() {
         return;
     const QString current =
         HasCurrent(*FFolioFilter) ? FFolioFilter->AsString(kFolioId) : QString();
-    TFrozen frozen(*FFolioFilter);
+    TDisabledControls frozen(*FFolioFilter);
     FFolioFilter->SortOnFields({QStringLiteral("FOLIO_NUMBER;FOLIO_SUFFIX")}, true);
     const int record = FindRecord(*FFolioFilter, kFolioId, current, Qt::CaseSensitive);
     if (record >= 0)
@@ -306,7 +300,7 @@ void TJournalFilter::Narrow() {
     for (QString id : ColumnValues(*FFolioFilter, kFolioId))
         quoted << QLatin1Char('\'') + id.replace(QLatin1Char('\''), QStringLiteral("''")) +
                       QLatin1Char('\'');
-    TFrozen frozen(*FCharts);
+    TDisabledControls frozen(*FCharts);
     if (quoted.isEmpty()) {
         FCharts->SetFiltered(false);
         FCharts->SetFilter(QString());

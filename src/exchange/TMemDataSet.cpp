@@ -4,6 +4,7 @@
 #include "exchange/TByteReader.h"
 #include "exchange/TMemDataSetException.h"
 #include "exchange/TStreamIO.h"
+#include "platform/memtable/TDisabledControls.h"
 #include "platform/memtable/TMemValue.h"
 #include "platform/memtable/TOleDate.h"
 #include "platform/os/TAtomicFile.h"
@@ -284,16 +285,6 @@ void AppendValue(QByteArray& out, TFieldDataType type, const QVariant& value) {
     UnknownType();
 }
 
-// Suspends the table's display updates for one load.
-class TControlsOff {
-  public:
-    explicit TControlsOff(TMemTable& table) : FTable(table) { FTable.DisableControls(); }
-    ~TControlsOff() { FTable.EnableControls(); }
-
-  private:
-    TMemTable& FTable;
-};
-
 } // namespace
 
 TMemDataSet::TMemDataSet(QObject* parent) : TMemTable(parent) {}
@@ -301,7 +292,7 @@ TMemDataSet::TMemDataSet(QObject* parent) : TMemTable(parent) {}
 TMemDataSet::~TMemDataSet() = default;
 
 void TMemDataSet::LoadFromStream(QIODevice* stream) {
-    TControlsOff controlsOff(*this);
+    TDisabledControls controlsOff(*this);
     try {
         if (!stream)
             throw TMemDataSetException(QStringLiteral("Loading stream undefined!"));
@@ -319,7 +310,7 @@ void TMemDataSet::LoadFromStream(QIODevice* stream) {
 }
 
 qint64 TMemDataSet::LoadFromBytes(QByteArrayView bytes) {
-    TControlsOff controlsOff(*this);
+    TDisabledControls controlsOff(*this);
     try {
         TByteReader reader(bytes);
         ReadStream(reader, bytes.size());

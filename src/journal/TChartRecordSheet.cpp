@@ -1,5 +1,7 @@
 #include "journal/TChartRecordSheet.h"
 
+#include "platform/memtable/TDisabledControls.h"
+
 #include "platform/memtable/TMemTable.h"
 #include "platform/memtable/TMemValue.h"
 
@@ -33,7 +35,7 @@ void TChartRecordSheet::Fill(const TChartRecord& record, TMemTable& table) {
     table.Close();
     DefineFields(table);
     table.Open();
-    table.DisableControls();
+    const TDisabledControls quiet(table);
     bool dividerAdded = false;
     for (const TChartRecord::TRow& row : record.Rows) {
         if (row.Part == TChartRecord::TPart::Earlier && !dividerAdded) {
@@ -59,7 +61,6 @@ void TChartRecordSheet::Fill(const TChartRecord& record, TMemTable& table) {
         table.Post();
     }
     table.First();
-    table.EnableControls();
 }
 
 QVector<TJournalColumn> TChartRecordSheet::Columns() {
