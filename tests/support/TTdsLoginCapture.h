@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TLoopbackListen.h"
+
 #include <QByteArray>
 #include <QString>
 #include <arpa/inet.h>
@@ -26,16 +28,9 @@ class TTdsLoginCapture {
     };
 
     TTdsLoginCapture() {
-        FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (FSocket < 0 || ::bind(FSocket, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(FSocket, 4) != 0 ||
-            ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        FSocket = ListenOnLoopback(4, FPort);
+        if (FSocket < 0)
             return;
-        FPort = ntohs(address.sin_port);
         FThread = std::thread([this] { Serve(); });
     }
     ~TTdsLoginCapture() {
