@@ -209,9 +209,10 @@ TDatabase* TfmRuCatalogLoader::DataBase() const {
     return FCatalog->DataBase();
 }
 
+// The tables stay the same objects; OpenTables binds the grids to the
+// columns the database tables are read with.
 void TfmRuCatalogLoader::SetDataBase(TDatabase* database) {
     FCatalog->SetDataBase(database);
-    BindGrids();
 }
 
 QString TfmRuCatalogLoader::Admiralty() const {
