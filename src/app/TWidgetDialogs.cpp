@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <utility>
@@ -93,6 +94,20 @@ QString TWidgetDialogs::OpenFileName(const QString& title, const QString& folder
                                      const QString& filter) {
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder,
                                         QtFilter(filter));
+}
+
+// Wide enough for a full path; a name of blanks counts as cancelling.
+QString TWidgetDialogs::InputText(const QString& title, const QString& label,
+                                  const QString& text) {
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setObjectName(QStringLiteral("TextDialog"));
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setTextValue(text);
+    dialog.setMinimumWidth(520);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.textValue().trimmed();
 }
 
 // The toolkit's own save dialog, not the desktop's: its question before

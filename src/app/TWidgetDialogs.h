@@ -2,7 +2,7 @@
 
 #include "platform/os/TDialogs.h"
 
-// Message boxes and file dialogs of the window system.
+// Message boxes, file dialogs and text prompts of the window system.
 class TWidgetDialogs : public TDialogs {
   public:
     int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
@@ -13,4 +13,5 @@ class TWidgetDialogs : public TDialogs {
                          const QString& filter) override;
     QString OpenFileName(const QString& title, const QString& folder,
                          const QString& filter) override;
+    QString InputText(const QString& title, const QString& label, const QString& text) override;
 };

@@ -28,6 +28,9 @@ class TScriptedDialogs : public TDialogs {
     QStringList FileDialogTitles;
     QStringList FileDialogFilters;
     QStringList ProposedFileNames; // of save dialogs
+    QQueue<QString> Texts;         // next InputText results; cancel when empty
+    QStringList TextLabels;        // of InputText, as shown
+    QStringList ProposedTexts;     // of InputText
 
     int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
                    const QString& caption, TMsgDlgBtn defaultButton) override {
@@ -51,5 +54,11 @@ class TScriptedDialogs : public TDialogs {
         FileDialogTitles.append(title);
         FileDialogFilters.append(filter);
         return FileNames.isEmpty() ? QString() : FileNames.dequeue();
+    }
+    QString InputText(const QString& title, const QString& label, const QString& text) override {
+        FileDialogTitles.append(title);
+        TextLabels.append(label);
+        ProposedTexts.append(text);
+        return Texts.isEmpty() ? QString() : Texts.dequeue();
     }
 };

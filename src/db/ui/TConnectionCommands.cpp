@@ -79,21 +79,45 @@ void TConnectionCommands::ConnectionState(QObject* sender) {
     FContext.ConnectionChanged(database.Connected());
 }
 
-QString TConnectionCommands::BackupFolder() const {
-    const TDatabaseName name(FContext.Database.DBName);
-    return name.IsRemote() ? name.Folder() : FBackUpPath;
-}
-
 void TConnectionCommands::mmBackupDBClick() {
     const QString proposed = TDatabaseBackup::DefaultBackupName();
-    const QString folder = BackupFolder();
-    if (folder == FBackUpPath)
-        QDir().mkpath(folder);
+    const TDatabaseName name(FContext.Database.DBName);
+    if (name.IsRemote()) {
+        BackupOnServer(name, proposed);
+        return;
+    }
+    QDir().mkpath(FBackUpPath);
     const QString chosen = TDialogs::Current().SaveFileName(
-        QStringLiteral("Select file to save..."), folder, proposed, kBackupFilter);
+        QStringLiteral("Select file to save..."), FBackUpPath, proposed, kBackupFilter);
     if (chosen.isEmpty())
         return;
     BackupDataBase(TDatabaseBackup::WithBackupExtension(chosen));
+}
+
+// This machine's file dialogs can not browse the server's file system, so
+// the file on the server is typed, proposed in the database's folder there.
+// A bare name means a file of that folder.
+QString TConnectionCommands::AskServerFile(const TDatabaseName& name, const QString& title,
+                                           const QString& label, const QString& proposed) const {
+    const QString typed = TDialogs::Current().InputText(
+        title, label.arg(name.Host()), name.Folder() + proposed);
+    if (typed.isEmpty() || typed.contains(QLatin1Char('/')) || typed.contains(QLatin1Char('\\')))
+        return typed;
+    return name.Folder() + typed;
+}
+
+void TConnectionCommands::BackupOnServer(const TDatabaseName& name, const QString& proposed) {
+    const QString chosen =
+        AskServerFile(name, QStringLiteral("Select file to save..."),
+                      QStringLiteral("Backup file on the server %1:"), proposed);
+    if (chosen.isEmpty())
+        return;
+    const QString file = TDatabaseBackup::WithBackupExtension(chosen);
+    BackupDataBase(file);
+    TDialogs::Current().MessageDlg(
+        QStringLiteral("The server's backup service wrote the backup to %1 on %2.")
+            .arg(file, name.Host()),
+        TMsgDlgType::mtInformation, mbOK);
 }
 
 void TConnectionCommands::BackupDataBase(const QString& fileName) {
@@ -106,9 +130,30 @@ void TConnectionCommands::BackupDataBase(const QString& fileName) {
 
 void TConnectionCommands::mmRestoreClick() {
     ConnectionState(mmDisconnect);
+    const TDatabaseName name(FContext.Database.DBName);
+    if (name.IsRemote()) {
+        RestoreOnServer(name);
+        return;
+    }
     const QString chosen = TDialogs::Current().OpenFileName(
-        QStringLiteral("Select database backup..."), BackupFolder(), kBackupFilter);
+        QStringLiteral("Select database backup..."), FBackUpPath, kBackupFilter);
     if (chosen.isEmpty())
         return;
     TDatabaseBackup(FContext.Database, FContext.ProgramFolder, FContext.Busy).Restore(chosen);
+}
+
+void TConnectionCommands::RestoreOnServer(const TDatabaseName& name) {
+    const QString chosen = AskServerFile(
+        name, QStringLiteral("Select database backup..."),
+        QStringLiteral("Backup file on the server %1 to restore the database from:"), QString());
+    if (chosen.isEmpty() || chosen == name.Folder())
+        return;
+    TDatabaseBackup backup(FContext.Database, FContext.ProgramFolder, FContext.Busy);
+    backup.Restore(chosen);
+    QString done = QStringLiteral("The server's restore service restored the database from %1 on %2.")
+                       .arg(chosen, name.Host());
+    if (chosen != backup.ServerSafetyBackupFile())
+        done += QStringLiteral(" The database it replaced is kept there as %1.")
+                    .arg(backup.ServerSafetyBackupFile());
+    TDialogs::Current().MessageDlg(done, TMsgDlgType::mtInformation, mbOK);
 }

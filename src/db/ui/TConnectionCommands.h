@@ -8,6 +8,7 @@ class QAction;
 class QMenu;
 class TBusyIndicator;
 class TDatabase;
+class TDatabaseName;
 
 // The main window's connection and backup commands: "Connect",
 // "Disconnect", "Backup database..." and "Restore database...", the settings
@@ -52,10 +53,12 @@ class TConnectionCommands : public QObject {
     void mmRestoreClick();
 
   private:
-    // Where the backup dialogs start: BackupPath, or for a database on a
-    // server the database's folder there, since its backups are the server's
-    // files.
-    QString BackupFolder() const;
+    // A database on a server is backed up and restored by the server's own
+    // service, from and to files of the server, and the user is told so.
+    void BackupOnServer(const TDatabaseName& name, const QString& proposed);
+    void RestoreOnServer(const TDatabaseName& name);
+    QString AskServerFile(const TDatabaseName& name, const QString& title, const QString& label,
+                          const QString& proposed) const;
     TContext FContext;
     QString FUDBConnString;
     QString FBackUpPath;

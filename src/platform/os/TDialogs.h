@@ -30,6 +30,15 @@ class TDialogs {
                                  const QString& fileName, const QString& filter) = 0;
     virtual QString OpenFileName(const QString& title, const QString& folder,
                                  const QString& filter) = 0;
+    // A line of text the user types, proposed as text; empty result: the
+    // user cancelled. Asks for names this machine's file dialogs can not
+    // browse, such as files on a server.
+    virtual QString InputText(const QString& title, const QString& label, const QString& text) {
+        (void)title;
+        (void)label;
+        (void)text;
+        return QString();
+    }
 
     // A save dialog whose filter entries choose a format: the name and the
     // entry the user left selected, counted from 1.
