@@ -77,6 +77,56 @@ class TSqlLayerTest : public QObject {
         QCOMPARE(select.Value(0), read);
     }
 
+    // Rows sharing a record's blob, blobs the statement makes, and a blob
+    // written between two runs of the same query all read as stored.
+    void blobTextsOfSharedMadeAndRewrittenBlobs() {
+        TTestDatabase fixture;
+        TDatabase& db = fixture.Database();
+        CreateProbeTable(db);
+        db.WriteTransaction().StartTransaction();
+        TQuery insert(db, db.WriteTransaction(), "INSERT INTO PROBE (ID, MEMO) VALUES (:ID, :M)");
+        const QList<QPair<QString, QVariant>> stored = {
+            {"a", QStringLiteral("first")}, {"b", QStringLiteral("second")}, {"c", QVariant()},
+            {"d", QString(QLatin1String(""))}};
+        for (const auto& [id, memo] : stored) {
+            insert.SetParam("ID", id);
+            insert.SetParam("M", memo);
+            insert.ExecQuery();
+        }
+        db.WriteTransaction().Commit();
+
+        TQuery select(db, db.ReadTransaction(),
+                      "SELECT P.ID, P.MEMO, CAST(P.ID || N.N AS BLOB SUB_TYPE TEXT) AS MADE "
+                      "FROM PROBE P CROSS JOIN (SELECT 1 AS N FROM RDB$DATABASE UNION ALL "
+                      "SELECT 2 FROM RDB$DATABASE UNION ALL SELECT 3 FROM RDB$DATABASE) N "
+                      "ORDER BY N.N, P.ID");
+        const auto readAll = [&select] {
+            QStringList rows;
+            for (select.ExecQuery(); !select.Eof(); select.Next())
+                rows << select.Value("ID").toString() + QLatin1Char('=') +
+                            (select.Value("MEMO").isNull() ? QStringLiteral("<null>")
+                                                           : select.Value("MEMO").toString()) +
+                            QLatin1Char('/') + select.Value("MADE").toString();
+            select.Close();
+            return rows;
+        };
+        const QStringList expected = {"a=first/a1", "b=second/b1", "c=<null>/c1", "d=/d1",
+                                      "a=first/a2", "b=second/b2", "c=<null>/c2", "d=/d2",
+                                      "a=first/a3", "b=second/b3", "c=<null>/c3", "d=/d3"};
+        QCOMPARE(readAll(), expected);
+
+        db.WriteTransaction().StartTransaction();
+        TQuery update(db, db.WriteTransaction(), "UPDATE PROBE SET MEMO = 'changed' WHERE ID = 'a'");
+        update.ExecQuery();
+        db.WriteTransaction().Commit();
+        if (db.ReadTransaction().InTransaction())
+            db.ReadTransaction().Commit();
+        QStringList changed = expected;
+        for (QString& row : changed)
+            row.replace(QStringLiteral("a=first"), QStringLiteral("a=changed"));
+        QCOMPARE(readAll(), changed);
+    }
+
     void namedParametersRepeatAndRunMany() {
         TTestDatabase fixture;
         TDatabase& db = fixture.Database();

@@ -531,6 +531,24 @@ QString TQuery::ReadBlobText(ISC_QUAD id) const {
     return QString::fromUtf8(bytes);
 }
 
+// A stored blob's identifier names one text that never changes: writing the
+// field stores a new blob under a new identifier. Rows of one result that
+// share a record's blob (a chart's text on the rows of each of its notices)
+// therefore read it once; on a server every read costs three round trips.
+// Blobs the statement itself makes (relation 0) are temporary and always
+// read.
+QString TQuery::BlobText(ISC_QUAD id) const {
+    if (id.gds_quad_high == 0)
+        return ReadBlobText(id);
+    const quint64 key = (quint64(quint32(id.gds_quad_high)) << 32) | id.gds_quad_low;
+    const auto known = FBlobTexts.constFind(key);
+    if (known != FBlobTexts.constEnd())
+        return *known;
+    const QString text = ReadBlobText(id);
+    FBlobTexts.insert(key, text);
+    return text;
+}
+
 void TQuery::ExecQuery() {
     Close();
     Prepare();
@@ -672,7 +690,7 @@ QVariant TQuery::ReadColumn(int index) const {
     case SQL_BOOLEAN:
         return *data != 0;
     case SQL_BLOB: {
-        const QString text = ReadBlobText(read(ISC_QUAD()));
+        const QString text = BlobText(read(ISC_QUAD()));
         return var.sqlsubtype == 1 ? QVariant(text) : QVariant(text.toUtf8());
     }
     default:
@@ -706,6 +724,7 @@ void TQuery::Close() {
     FOpen = false;
     FEof = true;
     FRow.clear();
+    FBlobTexts.clear();
 }
 
 void TQuery::CursorClosedByEngine() {

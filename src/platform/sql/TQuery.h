@@ -86,6 +86,7 @@ class TQuery {
     void Fetch();
     QVariant ReadColumn(int index) const;
     QString ReadBlobText(GDS_QUAD_t id) const;
+    QString BlobText(GDS_QUAD_t id) const;
     GDS_QUAD_t WriteBlobText(const QByteArray& bytes);
     [[noreturn]] void Fail(const TEngineStatus* status) const;
     EValueTooLong TooLong(const QString& engineText) const;
@@ -103,6 +104,8 @@ class TQuery {
     QVector<TFieldDef> FFields;
     QHash<QString, int> FFieldIndex;
     QVector<QVariant> FRow;
+    // Texts of stored blobs read by this result, by identifier.
+    mutable QHash<quint64, QString> FBlobTexts;
     bool FOpen = false;
     bool FEof = true;
     mutable qint64 FRowsAffected = 0;
