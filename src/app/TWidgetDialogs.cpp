@@ -5,8 +5,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -96,7 +98,7 @@ QString TWidgetDialogs::OpenFileName(const QString& title, const QString& folder
                                         QtFilter(filter));
 }
 
-// Wide enough for a full path; a name of blanks counts as cancelling.
+// The line is wide enough to show a full path; a name of blanks counts as cancelling.
 QString TWidgetDialogs::InputText(const QString& title, const QString& label,
                                   const QString& text) {
     QInputDialog dialog(QApplication::activeWindow());
@@ -104,7 +106,10 @@ QString TWidgetDialogs::InputText(const QString& title, const QString& label,
     dialog.setWindowTitle(title);
     dialog.setLabelText(label);
     dialog.setTextValue(text);
-    dialog.setMinimumWidth(520);
+    if (auto* edit = dialog.findChild<QLineEdit*>()) {
+        const int wanted = edit->fontMetrics().horizontalAdvance(text + QStringLiteral("MMMM"));
+        edit->setMinimumWidth(std::clamp(wanted, 480, 900));
+    }
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     return dialog.textValue().trimmed();
