@@ -99,8 +99,7 @@ QString TWidgetDialogs::OpenFileName(const QString& title, const QString& folder
 }
 
 // The line is wide enough to show a full path; a name of blanks counts as cancelling.
-QString TWidgetDialogs::InputText(const QString& title, const QString& label,
-                                  const QString& text) {
+QString TWidgetDialogs::InputText(const QString& title, const QString& label, const QString& text) {
     QInputDialog dialog(QApplication::activeWindow());
     dialog.setObjectName(QStringLiteral("TextDialog"));
     dialog.setWindowTitle(title);

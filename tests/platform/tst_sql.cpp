@@ -85,9 +85,10 @@ class TSqlLayerTest : public QObject {
         CreateProbeTable(db);
         db.WriteTransaction().StartTransaction();
         TQuery insert(db, db.WriteTransaction(), "INSERT INTO PROBE (ID, MEMO) VALUES (:ID, :M)");
-        const QList<QPair<QString, QVariant>> stored = {
-            {"a", QStringLiteral("first")}, {"b", QStringLiteral("second")}, {"c", QVariant()},
-            {"d", QString(QLatin1String(""))}};
+        const QList<QPair<QString, QVariant>> stored = {{"a", QStringLiteral("first")},
+                                                        {"b", QStringLiteral("second")},
+                                                        {"c", QVariant()},
+                                                        {"d", QString(QLatin1String(""))}};
         for (const auto& [id, memo] : stored) {
             insert.SetParam("ID", id);
             insert.SetParam("M", memo);
@@ -116,7 +117,8 @@ class TSqlLayerTest : public QObject {
         QCOMPARE(readAll(), expected);
 
         db.WriteTransaction().StartTransaction();
-        TQuery update(db, db.WriteTransaction(), "UPDATE PROBE SET MEMO = 'changed' WHERE ID = 'a'");
+        TQuery update(db, db.WriteTransaction(),
+                      "UPDATE PROBE SET MEMO = 'changed' WHERE ID = 'a'");
         update.ExecQuery();
         db.WriteTransaction().Commit();
         if (db.ReadTransaction().InTransaction())

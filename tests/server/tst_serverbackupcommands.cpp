@@ -26,9 +26,9 @@ QString Caption(TServerCase& server) {
 struct TCommandsOnServer {
     explicit TCommandsOnServer(TServerCase& server)
         : Database(server.Connect(false)),
-          Commands({*Database, nullptr, ProgramFolder.path() + QLatin1Char('/'),
-                    [](bool) {}, [] {}},
-                   nullptr) {
+          Commands(
+              {*Database, nullptr, ProgramFolder.path() + QLatin1Char('/'), [](bool) {}, [] {}},
+              nullptr) {
         Commands.FillFileMenu(FileMenu);
         Commands.FillBackupsMenu(BackupsMenu);
     }
@@ -64,8 +64,7 @@ class TServerBackupCommandsTest : public QObject {
         // A bare name is a file of the database's folder on the server.
         dialogs.Texts.enqueue(QStringLiteral("window"));
         window.Commands.mmBackupDBClick();
-        QCOMPARE(dialogs.ProposedTexts,
-                 QStringList{folder + TDatabaseBackup::DefaultBackupName()});
+        QCOMPARE(dialogs.ProposedTexts, QStringList{folder + TDatabaseBackup::DefaultBackupName()});
         QVERIFY(dialogs.TextLabels.first().contains(QStringLiteral("127.0.0.1")));
         QVERIFY(dialogs.ProposedFileNames.isEmpty());
         QVERIFY(QFileInfo(folder + QStringLiteral("window.fbk")).size() > 0);

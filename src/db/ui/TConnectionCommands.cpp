@@ -99,17 +99,16 @@ void TConnectionCommands::mmBackupDBClick() {
 // A bare name means a file of that folder.
 QString TConnectionCommands::AskServerFile(const TDatabaseName& name, const QString& title,
                                            const QString& label, const QString& proposed) const {
-    const QString typed = TDialogs::Current().InputText(
-        title, label.arg(name.Host()), name.Folder() + proposed);
+    const QString typed =
+        TDialogs::Current().InputText(title, label.arg(name.Host()), name.Folder() + proposed);
     if (typed.isEmpty() || typed.contains(QLatin1Char('/')) || typed.contains(QLatin1Char('\\')))
         return typed;
     return name.Folder() + typed;
 }
 
 void TConnectionCommands::BackupOnServer(const TDatabaseName& name, const QString& proposed) {
-    const QString chosen =
-        AskServerFile(name, QStringLiteral("Select file to save..."),
-                      QStringLiteral("Backup file on the server %1:"), proposed);
+    const QString chosen = AskServerFile(name, QStringLiteral("Select file to save..."),
+                                         QStringLiteral("Backup file on the server %1:"), proposed);
     if (chosen.isEmpty())
         return;
     const QString file = TDatabaseBackup::WithBackupExtension(chosen);
@@ -150,8 +149,9 @@ void TConnectionCommands::RestoreOnServer(const TDatabaseName& name) {
         return;
     TDatabaseBackup backup(FContext.Database, FContext.ProgramFolder, FContext.Busy);
     backup.Restore(chosen);
-    QString done = QStringLiteral("The server's restore service restored the database from %1 on %2.")
-                       .arg(chosen, name.Host());
+    QString done =
+        QStringLiteral("The server's restore service restored the database from %1 on %2.")
+            .arg(chosen, name.Host());
     if (chosen != backup.ServerSafetyBackupFile())
         done += QStringLiteral(" The database it replaced is kept there as %1.")
                     .arg(backup.ServerSafetyBackupFile());
