@@ -81,7 +81,9 @@ int Fetch(TDatabase& database, const QString& sql, const QString& collection,
     for (query.ExecQuery(); !query.Eof(); query.Next()) {
         QStringList cells;
         for (int c = 0; c < query.FieldCount(); ++c) {
-            const QVariant value = query.Value(c);
+            if (TJournal::IsLongListColumn(query.FieldDef(c).Name))
+                continue;
+            const QVariant value = TJournal::StatementValue(query, c);
             if (rows)
                 cells << (value.isNull() ? QStringLiteral("<null>") : value.toString());
         }

@@ -17,6 +17,15 @@ qint64 DayOf(const QVariant& value) {
     return date.isValid() ? date.toJulianDay() : 0;
 }
 
+const QString kLongList = QStringLiteral("_LONG");
+
+QVariant ListValue(TQuery& query, const QString& name, const QVariant& value) {
+    if (!value.isNull())
+        return value;
+    const int longList = query.FieldIndex(name + kLongList);
+    return longList < 0 ? value : query.Value(longList);
+}
+
 QString CorrectedToValue(TQuery& query, const QVariant& value) {
     const qint64 onBoard = DayOf(query.Value(QStringLiteral("ON_BOARD")));
     const qint64 published = DayOf(query.Value(QStringLiteral("CHART_PUBLISHED")));
@@ -25,8 +34,9 @@ QString CorrectedToValue(TQuery& query, const QVariant& value) {
     if (onBoard > published) {
         // A newer edition on board carries these notices already.
         QString derived;
+        const QString list = QStringLiteral("NOTES_LIST");
         const QString sorted =
-            TNotesList::SortNotesList(query.Value(QStringLiteral("NOTES_LIST")).toString());
+            TNotesList::SortNotesList(ListValue(query, list, query.Value(list)).toString());
         if (!TNotesList::DeriveCorrectedTo(
                 sorted, query.Value(QStringLiteral("ISSUE_YEAR")).toInt(), derived))
             return QStringLiteral("Error");
@@ -36,6 +46,14 @@ QString CorrectedToValue(TQuery& query, const QVariant& value) {
 }
 
 } // namespace
+
+QVariant TJournal::StatementValue(TQuery& query, int column) {
+    return ListValue(query, query.FieldDef(column).Name, query.Value(column));
+}
+
+bool TJournal::IsLongListColumn(const QString& name) {
+    return name.endsWith(kLongList);
+}
 
 TJournal::TJournal() {
     DefineFields(FTable);
@@ -89,7 +107,9 @@ QVariant TJournal::AssignFieldValue(const TMemFieldDef& field, TQuery& query,
     try {
         const QString name = field.Name.toLower();
         if (name == QStringLiteral("notes_list"))
-            return TNotesList::SortNotesList(value.toString());
+            return TNotesList::SortNotesList(ListValue(query, field.Name, value).toString());
+        if (name == QStringLiteral("notes_id_list"))
+            return ListValue(query, field.Name, value);
         if (name == QStringLiteral("corrected_to"))
             return CorrectedToValue(query, value);
         return value;

@@ -22,6 +22,12 @@ class TJournal {
     ~TJournal();
 
     static QString Statement();
+    // The value of a column of the statement's current row. A list or text
+    // too long to come as text with the row comes as a blob in the column
+    // of the same name ending in "_LONG", which this reads in its place.
+    static QVariant StatementValue(TQuery& query, int column);
+    // A column that only carries a long text for StatementValue.
+    static bool IsLongListColumn(const QString& name);
     // The 23 fields of a journal row, in order.
     static void DefineFields(TMemTable& table);
     static QStringList SortKeys(TOrderBy order);

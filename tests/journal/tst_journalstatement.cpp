@@ -12,6 +12,7 @@
 #include "platform/sql/TDatabase.h"
 #include "platform/sql/TQuery.h"
 
+#include <QMap>
 #include <QRegularExpression>
 #include <QTest>
 #include <memory>
@@ -60,8 +61,11 @@ void SetParams(TQuery& query, const TJournalCase& c) {
     query.SetParam(QStringLiteral("TO_YEAR"), c.Period.at(3));
 }
 
+const QString kLong = QStringLiteral("_LONG");
+
 // Every row of a statement in its order, each column named and as text
-// (lists included), null as "<null>".
+// (lists included), null as "<null>". A list the statement sends as a blob
+// in "<name>_LONG" is shown in its own column.
 QStringList StatementRows(TDatabase& db, const QString& sql, const TJournalCase& c) {
     TQuery query(db, db.ReadTransaction(), sql);
     SetParams(query, c);
@@ -69,13 +73,41 @@ QStringList StatementRows(TDatabase& db, const QString& sql, const TJournalCase&
     for (query.ExecQuery(); !query.Eof(); query.Next()) {
         QStringList cells;
         for (int i = 0; i < query.FieldCount(); ++i) {
-            const QVariant value = query.Value(i);
-            cells << query.FieldDef(i).Name + QLatin1Char('=') +
+            const QString name = query.FieldDef(i).Name;
+            if (TJournal::IsLongListColumn(name))
+                continue;
+            const QVariant value = TJournal::StatementValue(query, i);
+            cells << name + QLatin1Char('=') +
                          (value.isNull() ? QStringLiteral("<null>") : value.toString());
         }
         rows << cells.join(QLatin1Char('|'));
     }
     return rows;
+}
+
+// Of each column that may carry a long text, the number of rows whose text
+// came with the row and the number whose text came as a blob.
+QMap<QString, QPair<int, int>> TextForms(TDatabase& db, const TJournalCase& c) {
+    TQuery query(db, db.ReadTransaction(), TJournal::Statement());
+    SetParams(query, c);
+    QMap<QString, QPair<int, int>> forms;
+    for (query.ExecQuery(); !query.Eof(); query.Next())
+        for (const QString list : {QStringLiteral("NOTES_LIST"), QStringLiteral("NOTES_ID_LIST"),
+                                   QStringLiteral("CHART_PREVIOUS")}) {
+            const QString text = query.Value(list).toString();
+            const QString blob = query.Value(list + kLong).toString();
+            if (!text.isEmpty()) {
+                ++forms[list].first;
+                if (text.size() > 4000 || !blob.isEmpty())
+                    return {}; // a list too long for text, or sent twice
+            }
+            if (!blob.isEmpty()) {
+                ++forms[list].second;
+                if (blob.size() <= 4000)
+                    return {}; // a list short enough for text sent as a blob
+            }
+        }
+    return forms;
 }
 
 // The visible rows of a journal: all its fields and the row's state.
@@ -158,7 +190,20 @@ class TJournalStatementTest : public QObject {
                                     QStringLiteral("C5-UK"), QStringLiteral("C9-UK")};
         late.AddNotices({"2017/5:12", "2017/9:12", "2017/9:3", "2016/52:40", "2018/1:41"}, charts);
         late.AddNotice(2017, 20, QStringLiteral("(T)7"), {charts.at(0), charts.at(3)});
+        // So many notices of 2018 for one chart that its lists are too long
+        // to leave the engine as text.
+        QStringList many;
+        for (int n = 0; n < 900; ++n)
+            many << QStringLiteral("2018/%1:%2").arg(2 + n % 48).arg(1000 + n);
+        late.AddNotices(many, {charts.at(2)});
         late.Import();
+        // A chart's earlier numbers, short on one chart and too long for
+        // text on another.
+        late.Execute(QStringLiteral("UPDATE CHARTS SET PREVIOUS = 'C2 of 1990' WHERE ID = '%1'")
+                         .arg(charts.at(0)));
+        late.Execute(QStringLiteral("UPDATE CHARTS SET PREVIOUS = RPAD('', 5000, 'earlier ') "
+                                    "WHERE ID = '%1'")
+                         .arg(charts.at(3)));
     }
     void cleanupTestCase() { FDatabase.reset(); }
 
@@ -174,6 +219,18 @@ class TJournalStatementTest : public QObject {
         QVERIFY(rows != reference);
         // Late notices share lists with generated ones.
         QVERIFY(MixedLists(reference) >= 3);
+    }
+
+    // Texts up to 4000 characters come with their row, longer ones as
+    // blobs; the rows below show they read the same as the reference's.
+    void longTextsComeAsBlobs() {
+        const auto forms = TextForms(Db(), {kUkCollection, Ukho(), {1, 2016, 53, 2018}});
+        QCOMPARE(forms.keys(), (QStringList{"CHART_PREVIOUS", "NOTES_ID_LIST", "NOTES_LIST"}));
+        for (const auto& [text, blob] : forms) {
+            QVERIFY(text > 0);
+            QVERIFY(blob > 0);
+        }
+        QCOMPARE(forms.value("NOTES_LIST").second, 1);
     }
 
     void statementMatchesReference_data() {
@@ -218,6 +275,8 @@ class TJournalStatementTest : public QObject {
         QTest::newRow("a year by chart") << QList<int>{1, 2017, 53, 2017} << "chart" << QString();
         QTest::newRow("across a year end by folio")
             << QList<int>{45, 2016, 8, 2017} << "folio" << QString();
+        QTest::newRow("three years by chart, with the long lists")
+            << QList<int>{1, 2016, 53, 2018} << "chart" << QString();
         QTest::newRow("three years by folio, filtered")
             << QList<int>{1, 2016, 53, 2018} << "folio" << filter;
         QTest::newRow("three years by chart, filtered")
