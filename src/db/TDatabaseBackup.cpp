@@ -195,22 +195,83 @@ QString TDatabaseBackup::ServerSafetyBackupFile() const {
 }
 
 // The engine's restore replaces the database in place, and a restore that
-// fails half-way leaves no usable database; the database is therefore first
-// kept as "database.tmp.fbk" beside it on the server (unless that is the very
-// backup being restored), and a failure of that backup refuses the restore.
+// fails half-way leaves no usable database: a file that is not a backup
+// drops the database before the engine finds out, and a cut-off backup ends
+// without an error, the database left shut down. The database is therefore
+// first kept as "database.tmp.fbk" beside it on the server (unless that is
+// the very backup being restored), a failure of that backup refuses the
+// restore, and a restore that leaves the database missing or shut down puts
+// it back from there.
 QString TDatabaseBackup::RestoreOnServer(const QString& chosenFile) {
     if (FDatabase.Connected())
         throw TException(QStringLiteral("Connection steal enabled! Backup can not be created!"));
-    if (chosenFile != ServerSafetyBackupFile())
+    const bool kept = chosenFile != ServerSafetyBackupFile();
+    if (kept)
         ServerBackup(ServerSafetyBackupFile(),
                      QStringLiteral("Keep the database through the server's backup service"));
-    const QString caption = QStringLiteral("Restore database through the server's restore service");
+    try {
+        ServerRestore(chosenFile,
+                      QStringLiteral("Restore database through the server's restore service"));
+    } catch (...) {
+        if (ServerDatabaseOnline())
+            throw; // refused before anything was replaced
+        PutBackAfterFailedRestore(chosenFile, kept);
+    }
+    if (!ServerDatabaseOnline())
+        PutBackAfterFailedRestore(chosenFile, kept);
+    return FDatabase.DBName;
+}
+
+void TDatabaseBackup::ServerRestore(const QString& serverFile, const QString& caption) {
     TBusyScope busy(FBusy, caption);
-    FServiceLines = TBackupService(FDatabase).Restore(chosenFile, [&](const QString& line) {
+    FServiceLines = TBackupService(FDatabase).Restore(serverFile, [&](const QString& line) {
         if (FBusy)
             FBusy->Show(caption + QStringLiteral(": ") + line);
     });
-    return FDatabase.DBName;
+}
+
+// Whether the database on the server opens and is online. Any failure to
+// open or read it counts as not: that is what the question is about.
+bool TDatabaseBackup::ServerDatabaseOnline() {
+    try {
+        FDatabase.Open();
+        bool online = false;
+        {
+            TQuery mode(FDatabase, FDatabase.ReadTransaction(),
+                        QStringLiteral("SELECT MON$SHUTDOWN_MODE FROM MON$DATABASE"));
+            mode.ExecQuery();
+            online = !mode.Eof() && mode.Value(0).toInt() == 0;
+        }
+        FDatabase.Close();
+        return online;
+    } catch (...) {
+        if (FDatabase.Connected())
+            FDatabase.Close();
+        return false;
+    }
+}
+
+// Raised in the handler of the failed restore, the message carries the
+// engine's error as its cause.
+void TDatabaseBackup::PutBackAfterFailedRestore(const QString& chosenFile, bool kept) {
+    const QString safetyCopy = ServerSafetyBackupFile();
+    if (!kept)
+        throw TException::CreateFmt(
+            QStringLiteral("The restore from %s did not complete; the database is not usable. "
+                           "Restore it from another backup!"),
+            {chosenFile});
+    try {
+        ServerRestore(safetyCopy, QStringLiteral("Put the database back through the server's "
+                                                 "restore service"));
+    } catch (...) {
+        throw TException::CreateFmt(
+            QStringLiteral("The restore from %s did not complete, and the database could not be "
+                           "put back from %s!"),
+            {chosenFile, safetyCopy});
+    }
+    throw TException::CreateFmt(
+        QStringLiteral("The restore from %s did not complete; the database was put back from %s."),
+        {chosenFile, safetyCopy});
 }
 
 // An older safety copy is kept under the first free name "database.tmp.N"

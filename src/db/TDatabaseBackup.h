@@ -54,7 +54,9 @@ class TDatabaseBackup {
     // not a database the engine opens whole. For a database on a server,
     // the server's restore service replaces the database from chosenFile, a
     // backup file of the server, after keeping the database as
-    // ServerSafetyBackupFile(), and returns DBName.
+    // ServerSafetyBackupFile(), and returns DBName; a restore that leaves
+    // the database missing or shut down puts it back from that copy and
+    // raises an error saying so.
     QString Restore(const QString& chosenFile);
 
     // "backup yyyy-mm-dd.fbk" for the save dialog.
@@ -67,6 +69,9 @@ class TDatabaseBackup {
     void DailyServerBackup(const QDate& today);
     void RefuseLiveServerTarget(const QString& target) const;
     QString RestoreOnServer(const QString& chosenFile);
+    void ServerRestore(const QString& serverFile, const QString& caption);
+    bool ServerDatabaseOnline();
+    [[noreturn]] void PutBackAfterFailedRestore(const QString& chosenFile, bool kept);
     void EnsureClosedAndPresent();
     void RefuseLiveTarget(const QString& target, bool dailyCopy) const;
     void CheckChosenCopy(const QString& chosenFile, const QString& dbFile) const;

@@ -96,6 +96,52 @@ class TServerBackupTest : public QObject {
         QCOMPARE(Caption(server), QStringLiteral("kept"));
     }
 
+    // A file that is not a backup makes the engine drop the database before
+    // it fails; a cut-off backup ends without an error, the database left
+    // shut down. Either way the database is put back as it was.
+    void failedRestorePutsTheDatabaseBack_data() {
+        QTest::addColumn<bool>("cutOff");
+        QTest::newRow("not a backup") << false;
+        QTest::newRow("a cut-off backup") << true;
+    }
+    void failedRestorePutsTheDatabaseBack() {
+        QFETCH(bool, cutOff);
+        TServerCase server;
+        SKIP_WITHOUT_SERVER(server);
+        Fill(server);
+        QTemporaryDir programFolder;
+        auto database = server.Connect(false);
+        TDatabaseBackup backup(*database, programFolder.path() + QLatin1Char('/'), nullptr);
+        const QString folder = server.Server().DataFolder() + QLatin1Char('/');
+        const QString whole = folder + QStringLiteral("whole.fbk");
+        QFile::remove(whole);
+        backup.CopyClosedDatabase(whole);
+        TJournalFixture(*server.Connect())
+            .Execute(QStringLiteral("UPDATE ADMIRALTIES SET CAPTION = 'kept' WHERE ID = 'GB'"));
+
+        const QString broken = folder + QStringLiteral("broken.fbk");
+        QFile in(whole);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = cutOff ? in.read(in.size() / 2) : QByteArray("not a backup\n");
+        QFile out(broken);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(out.write(bytes), bytes.size());
+        out.close();
+        try {
+            backup.Restore(broken);
+            QFAIL("a failed restore was reported as done");
+        } catch (const TException& e) {
+            QCOMPARE(e.Message(), QStringLiteral("The restore from %1 did not complete; the "
+                                                 "database was put back from %2.")
+                                      .arg(broken, backup.ServerSafetyBackupFile()));
+        }
+        QVERIFY(!database->Connected());
+        QCOMPARE(Caption(server), QStringLiteral("kept"));
+        TJournalFixture(*server.Connect())
+            .Execute(QStringLiteral("UPDATE ADMIRALTIES SET CAPTION = 'written' WHERE ID = 'GB'"));
+        QCOMPARE(Caption(server), QStringLiteral("written"));
+    }
+
     void backupFailureCarriesTheEngineMessage() {
         TServerCase server;
         SKIP_WITHOUT_SERVER(server);
