@@ -23,19 +23,6 @@ QString Entry(const QString& chart, const QString& folio, const QString& date) {
     return chart + QLatin1Char('|') + folio + QLatin1Char('|') + date + QLatin1Char('|');
 }
 
-// The rows of the catalogue table: "number|suffix|folio number|folio
-// suffix|date", "<null>" for a null.
-QStringList Rows(TMemTable& table) {
-    QStringList rows;
-    for (int row = 0; row < table.RecordCount(); ++row) {
-        QStringList cells;
-        for (int field = 0; field < table.FieldDefCount(); ++field)
-            cells << TCatalogueFixture::Cell(table.RecordValue(row, field));
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
 } // namespace
 
 class TCatalogListingTest : public QObject {
@@ -103,7 +90,7 @@ class TCatalogListingTest : public QObject {
         });
 
         QCOMPARE(chain, error);
-        QCOMPARE(Rows(table), rows);
+        QCOMPARE(TCatalogueFixture::TableRows(table), rows);
         QStringList expectedStatuses;
         for (int count = 1; count <= rows.size(); ++count)
             expectedStatuses << QStringLiteral("Loaded chart from catalog: %1").arg(count);
@@ -125,9 +112,10 @@ class TCatalogListingTest : public QObject {
         table.Open();
 
         TCatalogListing::LoadFromFile(first, table);
-        QCOMPARE(Rows(table), QStringList({"20001|Я|12||2015-02-01", "20002||12||2015-01-01"}));
+        QCOMPARE(TCatalogueFixture::TableRows(table),
+                 QStringList({"20001|Я|12||2015-02-01", "20002||12||2015-01-01"}));
         TCatalogListing::LoadFromFile(second, table);
-        QCOMPARE(Rows(table), QStringList({"20003||12||2015-02-01"}));
+        QCOMPARE(TCatalogueFixture::TableRows(table), QStringList({"20003||12||2015-02-01"}));
 
         const QStringList chain = FailureChain([&] {
             TCatalogListing::LoadFromFile(dir.filePath(QStringLiteral("none.txt")), table);

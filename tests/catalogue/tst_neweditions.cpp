@@ -15,19 +15,6 @@ QString Entry(const QString& chart, const QString& date) {
     return chart + QStringLiteral("|12    |") + date + QLatin1Char('|');
 }
 
-// The rows of the new editions: "number|suffix|folio number|folio
-// suffix|chart id|date|chart".
-QStringList Rows(TMemTable& table) {
-    QStringList rows;
-    for (int row = 0; row < table.RecordCount(); ++row) {
-        QStringList cells;
-        for (int field = 0; field < table.FieldDefCount(); ++field)
-            cells << TCatalogueFixture::Cell(table.RecordValue(row, field));
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
 // Charts of the admiralty in force, one withdrawn, one of another
 // admiralty, and two that differ only in their prefix ("A10004" is walked
 // before "B10004").
@@ -97,7 +84,7 @@ class TNewEditionsTest : public QObject {
 
         catalog.CalcNewEditions();
 
-        QCOMPARE(Rows(catalog.dsNewEditions()), rows);
+        QCOMPARE(TCatalogueFixture::TableRows(catalog.dsNewEditions()), rows);
     }
 
     // The progress after each listing row: validated count, N and the count
@@ -189,10 +176,11 @@ class TNewEditionsTest : public QObject {
         catalog.CalcNewEditions();
 
         catalog.SetNewEditionChart(0, QStringLiteral("10003-RU"));
-        QCOMPARE(Rows(catalog.dsNewEditions()),
+        QCOMPARE(TCatalogueFixture::TableRows(catalog.dsNewEditions()),
                  QStringList{"10099||12||10003-RU|2017-03-01|10003"});
         catalog.SetNewEditionChart(0, QStringLiteral("NONE"));
-        QCOMPARE(Rows(catalog.dsNewEditions()), QStringList{"10099||12||NONE|2017-03-01|<null>"});
+        QCOMPARE(TCatalogueFixture::TableRows(catalog.dsNewEditions()),
+                 QStringList{"10099||12||NONE|2017-03-01|<null>"});
     }
 };
 

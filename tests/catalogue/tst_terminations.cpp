@@ -72,17 +72,6 @@ QVector<TUdbChart> ServerRows() {
             Server(6, "RU", 106, "", false)};
 }
 
-QStringList Terms(TMemTable& table) {
-    QStringList rows;
-    for (int row = 0; row < table.RecordCount(); ++row) {
-        QStringList cells;
-        for (int field = 0; field < table.FieldDefCount(); ++field)
-            cells << TCatalogueFixture::Cell(table.RecordValue(row, field));
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
 QStringList Flags(TCatalogueFixture& fixture) {
     return fixture.Rows(QStringLiteral("SELECT ID, TERMINATED FROM CHARTS ORDER BY ID"));
 }
@@ -154,7 +143,7 @@ class TTerminationsTest : public QObject {
 
         QCOMPARE(Flags(fixture), QStringList({"1-RU|1", "2-RU|0", "3-RU|0", "4-RU|0", "5-RU|1",
                                               "50-RU|0", "6-RU|1"}));
-        QCOMPARE(Terms(catalog.mtbTermsEh()),
+        QCOMPARE(TCatalogueFixture::TableRows(catalog.mtbTermsEh()),
                  QStringList({"|101||1", "|102||0", "|103||0", "RU|106|<null>|1"}));
         QCOMPARE(statuses.size(), 6);
         QCOMPARE(statuses.first(), QStringLiteral("Termination checked: 1 of 6"));

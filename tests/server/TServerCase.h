@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TFirebirdServer.h"
+#include "TJournalFixture.h"
 
 #include "platform/sql/TDatabase.h"
 
@@ -33,6 +34,14 @@ class TServerCase {
         if (open)
             database->Open();
         return database;
+    }
+
+    // The caption of the journal fixture's admiralty "GB", read through a
+    // connection of its own.
+    QString AdmiraltyCaption() const {
+        return TJournalFixture(*Connect())
+            .Scalar(QStringLiteral("SELECT CAPTION FROM ADMIRALTIES WHERE ID = 'GB'"))
+            .toString();
     }
 
   private:

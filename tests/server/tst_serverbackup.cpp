@@ -13,12 +13,6 @@
 
 namespace {
 
-QString Caption(TServerCase& server) {
-    return TJournalFixture(*server.Connect())
-        .Scalar(QStringLiteral("SELECT CAPTION FROM ADMIRALTIES WHERE ID = 'GB'"))
-        .toString();
-}
-
 // A server database holding the fixture's admiralty.
 void Fill(TServerCase& server) {
     auto database = server.Connect();
@@ -53,11 +47,11 @@ class TServerBackupTest : public QObject {
 
         TJournalFixture(*server.Connect())
             .Execute(QStringLiteral("UPDATE ADMIRALTIES SET CAPTION = 'changed' WHERE ID = 'GB'"));
-        QCOMPARE(Caption(server), QStringLiteral("changed"));
+        QCOMPARE(server.AdmiraltyCaption(), QStringLiteral("changed"));
 
         QCOMPARE(backup.Restore(backupFile), server.DBName());
         QVERIFY(backup.ServiceLines().join('\n').contains(QStringLiteral("gbak:")));
-        QCOMPARE(Caption(server), QStringLiteral("Admiralty GB"));
+        QCOMPARE(server.AdmiraltyCaption(), QStringLiteral("Admiralty GB"));
         QVERIFY(!database->Connected());
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
 
@@ -65,7 +59,7 @@ class TServerBackupTest : public QObject {
         QCOMPARE(backup.ServerSafetyBackupFile(),
                  server.Server().DataFolder() + QStringLiteral("/database.tmp.fbk"));
         QCOMPARE(backup.Restore(backup.ServerSafetyBackupFile()), server.DBName());
-        QCOMPARE(Caption(server), QStringLiteral("changed"));
+        QCOMPARE(server.AdmiraltyCaption(), QStringLiteral("changed"));
     }
 
     // The engine refuses to replace a database somebody is attached to; the
@@ -93,7 +87,7 @@ class TServerBackupTest : public QObject {
                      qPrintable(e.Message()));
         }
         other->Close();
-        QCOMPARE(Caption(server), QStringLiteral("kept"));
+        QCOMPARE(server.AdmiraltyCaption(), QStringLiteral("kept"));
     }
 
     // A file that is not a backup makes the engine drop the database before
@@ -136,10 +130,10 @@ class TServerBackupTest : public QObject {
                                       .arg(broken, backup.ServerSafetyBackupFile()));
         }
         QVERIFY(!database->Connected());
-        QCOMPARE(Caption(server), QStringLiteral("kept"));
+        QCOMPARE(server.AdmiraltyCaption(), QStringLiteral("kept"));
         TJournalFixture(*server.Connect())
             .Execute(QStringLiteral("UPDATE ADMIRALTIES SET CAPTION = 'written' WHERE ID = 'GB'"));
-        QCOMPARE(Caption(server), QStringLiteral("written"));
+        QCOMPARE(server.AdmiraltyCaption(), QStringLiteral("written"));
     }
 
     void backupFailureCarriesTheEngineMessage() {
@@ -185,7 +179,7 @@ class TServerBackupTest : public QObject {
         } catch (const TException& e) {
             QCOMPARE(e.Message(), message.arg(file));
         }
-        QCOMPARE(Caption(server), QStringLiteral("Admiralty GB"));
+        QCOMPARE(server.AdmiraltyCaption(), QStringLiteral("Admiralty GB"));
     }
 
     // The daily copy lies on the server beside the database; the stamp in

@@ -15,12 +15,6 @@
 
 namespace {
 
-QString Caption(TServerCase& server) {
-    return TJournalFixture(*server.Connect())
-        .Scalar(QStringLiteral("SELECT CAPTION FROM ADMIRALTIES WHERE ID = 'GB'"))
-        .toString();
-}
-
 // The window's backup commands on a database of the test server, with the
 // menus they enable and disable.
 struct TCommandsOnServer {
@@ -82,7 +76,7 @@ class TServerBackupCommandsTest : public QObject {
         dialogs.Texts.enqueue(folder + QStringLiteral("window.fbk"));
         window.Commands.mmRestoreClick();
         QCOMPARE(dialogs.ProposedTexts.last(), folder);
-        QCOMPARE(Caption(server), QStringLiteral("Admiralty GB"));
+        QCOMPARE(server.AdmiraltyCaption(), QStringLiteral("Admiralty GB"));
         QCOMPARE(dialogs.Messages.last().Text,
                  QStringLiteral("The server's restore service restored the database from %1 on "
                                 "%2. The database it replaced is kept there as %3.")
@@ -104,7 +98,7 @@ class TServerBackupCommandsTest : public QObject {
         QCOMPARE(dialogs.ProposedTexts.size(), 2);
         QVERIFY(dialogs.Messages.isEmpty());
         QVERIFY(window.ProgramFolderFiles().isEmpty());
-        QCOMPARE(Caption(server), QStringLiteral("Admiralty GB"));
+        QCOMPARE(server.AdmiraltyCaption(), QStringLiteral("Admiralty GB"));
     }
 };
 VENDRA_REGISTER_TEST(TServerBackupCommandsTest)

@@ -3,6 +3,7 @@
 #include "TTestDatabase.h"
 
 #include "diag/TExceptionInfo.h"
+#include "platform/memtable/TMemTable.h"
 #include "platform/sql/TDatabase.h"
 #include "platform/sql/TQuery.h"
 #include "platform/sql/TTransaction.h"
@@ -79,6 +80,19 @@ class TCatalogueFixture {
             QStringList cells;
             for (int i = 0; i < query.FieldCount(); ++i)
                 cells << Cell(query.Value(i));
+            rows << cells.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+
+    // The rows of an in-memory table, its cells as Cell writes them and
+    // joined with "|".
+    static QStringList TableRows(const TMemTable& table) {
+        QStringList rows;
+        for (int row = 0; row < table.RecordCount(); ++row) {
+            QStringList cells;
+            for (int field = 0; field < table.FieldDefCount(); ++field)
+                cells << Cell(table.RecordValue(row, field));
             rows << cells.join(QLatin1Char('|'));
         }
         return rows;

@@ -4,16 +4,9 @@
 #include "platform/sql/TDatabase.h"
 #include "platform/sql/TDatabaseName.h"
 #include "platform/sql/TFbClient.h"
+#include "platform/sql/TParameterBlock.h"
 
 namespace {
-
-// Attach parameters: one-byte lengths.
-void AppendAttachText(QByteArray& spb, char code, const QString& text) {
-    const QByteArray bytes = text.toUtf8().left(255);
-    spb.append(code);
-    spb.append(char(bytes.size()));
-    spb.append(bytes);
-}
 
 // Start parameters: two-byte little-endian lengths.
 void AppendStartText(QByteArray& spb, char code, const QString& text) {
@@ -80,9 +73,9 @@ QStringList TBackupService::Run(const QByteArray& request, const TLineHandler& o
     attach.append(char(isc_spb_version));
     attach.append(char(isc_spb_current_version));
     if (!FUserName.isEmpty())
-        AppendAttachText(attach, isc_spb_user_name, FUserName);
+        TParameterBlock::AppendShortText(attach, isc_spb_user_name, FUserName);
     if (!FPassword.isEmpty())
-        AppendAttachText(attach, isc_spb_password, FPassword);
+        TParameterBlock::AppendShortText(attach, isc_spb_password, FPassword);
     const QByteArray manager = FServiceManager.toUtf8();
     ISC_STATUS_ARRAY status;
     TServiceHandle service{*client};

@@ -2,20 +2,10 @@
 
 #include "base/EError.h"
 #include "platform/sql/TFbClient.h"
+#include "platform/sql/TParameterBlock.h"
 #include "platform/sql/TQuery.h"
 #include "platform/sql/TTransaction.h"
 #include "platform/sql/TUtf8ThreadLocale.h"
-
-namespace {
-
-void AppendDpbText(QByteArray& dpb, char code, const QString& text) {
-    const QByteArray bytes = text.toUtf8().left(255);
-    dpb.append(code);
-    dpb.append(char(bytes.size()));
-    dpb.append(bytes);
-}
-
-} // namespace
 
 TDatabase::TDatabase(QObject* parent) : QObject(parent) {
     // Reads see every committed change, so a query reopened after a commit
@@ -56,13 +46,13 @@ QByteArray TDatabase::BuildDpb() const {
     dpb.append(char(isc_dpb_utf8_filename));
     dpb.append(char(0));
     if (!UserName.isEmpty())
-        AppendDpbText(dpb, isc_dpb_user_name, UserName);
+        TParameterBlock::AppendShortText(dpb, isc_dpb_user_name, UserName);
     if (!Password.isEmpty())
-        AppendDpbText(dpb, isc_dpb_password, Password);
+        TParameterBlock::AppendShortText(dpb, isc_dpb_password, Password);
     if (!RoleName.isEmpty())
-        AppendDpbText(dpb, isc_dpb_sql_role_name, RoleName);
+        TParameterBlock::AppendShortText(dpb, isc_dpb_sql_role_name, RoleName);
     if (!CharSet.isEmpty())
-        AppendDpbText(dpb, isc_dpb_lc_ctype, CharSet);
+        TParameterBlock::AppendShortText(dpb, isc_dpb_lc_ctype, CharSet);
     dpb.append(char(isc_dpb_sql_dialect));
     dpb.append(char(1));
     dpb.append(char(SQLDialect));
