@@ -33,10 +33,8 @@ class TDialogs {
     // A line of text the user types, proposed as text; empty result: the
     // user cancelled. Asks for names this machine's file dialogs can not
     // browse, such as files on a server.
-    virtual QString InputText(const QString& title, const QString& label, const QString& text) {
-        (void)title;
-        (void)label;
-        (void)text;
+    virtual QString InputText(const QString& /*title*/, const QString& /*label*/,
+                              const QString& /*text*/) {
         return QString();
     }
 
