@@ -13,8 +13,9 @@
 #include <QThread>
 #include <arpa/inet.h>
 #include <csignal>
+#include <fcntl.h>
 #include <netinet/in.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -157,8 +158,14 @@ class TFirebirdServer {
         envp.push_back(nullptr);
         QByteArray binary = kServerBinary.toLocal8Bit();
         char* argv[] = {binary.data(), nullptr};
-        if (::posix_spawn(&FPid, binary.constData(), nullptr, nullptr, argv, envp.data()) != 0)
+        const pid_t parent = ::getpid();
+        FPid = ::fork();
+        if (FPid == 0)
+            ExecServer(parent, binary.constData(), argv, envp.data());
+        if (FPid < 0) {
+            FPid = 0;
             return QStringLiteral("%1 could not be started").arg(kServerBinary);
+        }
         for (int attempt = 0; attempt < 200; ++attempt) {
             if (Accepts())
                 return QString();
@@ -173,6 +180,25 @@ class TFirebirdServer {
         return QStringLiteral("%1 did not accept connections on port %2")
             .arg(kServerBinary)
             .arg(FPort);
+    }
+
+    // In the child: the server ends with the test program, also when that
+    // is killed or aborts, and writes nowhere the test's output goes, which
+    // a server left behind would otherwise hold open. Only calls that are
+    // safe between fork and exec.
+    [[noreturn]] static void ExecServer(pid_t parent, const char* binary, char** argv,
+                                        char** envp) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+        const int null = ::open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            ::dup2(null, STDIN_FILENO);
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(null, STDERR_FILENO);
+        }
+        ::execve(binary, argv, envp);
+        ::_exit(127);
     }
 
     // Only the process this class started is stopped.
